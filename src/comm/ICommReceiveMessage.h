@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "dacta_export.h"
+
+namespace NuboLib {
+namespace Comm {
+
+// A reply: takes the text the channel read.
+class DACTA_API ICommReceiveMessage {
+public:
+    virtual ~ICommReceiveMessage();
+    virtual void pushReceivedMessage(std::string& received) = 0;
+    // The request line the reader may echo before its result, without any '\r' or
+    // '\n'; empty when none is known. The channel keeps reading while it has only
+    // seen this echo, since the result can come much later (a capture).
+    virtual std::string expectedEcho();
+};
+
+}  // namespace Comm
+}  // namespace NuboLib

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "comm/ICommReceiveMessage.h"
+#include "dacta_export.h"
+#include "utils/Utils.h"
+
+namespace NuboLib {
+namespace Transactions {
+namespace Messages {
+
+// Base of every reply: the accepted result line and the result code, with the
+// rules all replies share.
+class DACTA_API ReceiveMessageBase : public Comm::ICommReceiveMessage {
+public:
+    std::string text;
+    int code = -1;
+
+    ~ReceiveMessageBase() override;
+
+protected:
+    ReceiveMessageBase() = default;
+
+    // Picks the result line out of the received text: one line that is not the
+    // echo, or the echo followed by one line. False when there is none or it is
+    // empty. Failures here (memory, the request's own line) reach the caller.
+    bool selectResultLine(const std::string& received, std::string& line);
+
+    // The whole reply rule: stores the result line in `text`, splits it and, when it
+    // holds `count` fields (any number when `count` is 0), converts field 1 into
+    // `code` and hands the fields to `convert`. A std::exception raised from the
+    // storing on empties `text`, sets `code` to -1 and then calls `reset`.
+    template <class Convert, class Reset>
+    void parseReply(const std::string& received, std::size_t count, Convert convert, Reset reset) {
+        std::string line;
+        if (!selectResultLine(received, line)) return;
+        try {
+            text = std::move(line);
+            std::vector<std::string> fields;
+            Utils::pipe_parse(text, fields);
+            if (count != 0 && fields.size() != count) return;
+            code = Utils::to_int(fields.at(0));
+            convert(fields);
+        } catch (const std::exception&) {
+            text.clear();
+            code = -1;
+            reset();
+        }
+    }
+
+    // A reply whose result line is the result code alone.
+    void parseStatusOnly(const std::string& received);
+
+    // A payload arrives with the CRC-32 of its base64 text in the field before it;
+    // a mismatch turns a code of 0 or more into -7. The payload is kept either way.
+    void checkPayload(std::string payload, const std::string& checksumField);
+};
+
+// A reply bound to the request of its own transaction, which tells it the echo.
+template <class EnvioX>
+class ReplyTo : public ReceiveMessageBase {
+public:
+    EnvioX* request = nullptr;
+
+    std::string expectedEcho() override {
+        return request ? Utils::strip_line_ends(request->pullMessageToSend()) : std::string();
+    }
+};
+
+}  // namespace Messages
+}  // namespace Transactions
+}  // namespace NuboLib

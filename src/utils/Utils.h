@@ -1,0 +1,60 @@
+#pragma once
+// Text helpers of the reader protocol: base64, the reader's CRC-32 and '|' fields.
+
+#include <cstddef>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dacta_export.h"
+
+namespace NuboLib {
+namespace Utils {
+
+DACTA_API extern const std::string base64_chars;
+
+DACTA_API std::string base64_encode(const unsigned char* bytes, unsigned int length);
+DACTA_API std::vector<unsigned char> base64_decode(const std::string& text);
+
+// CRC-32, polynomial 0x04C11DB7, MSB first, initial value 0, no final XOR.
+DACTA_API unsigned int calculate_checksum(const unsigned char* bytes, unsigned int length);
+DACTA_API bool validate_checksum(std::string text, unsigned int expected);
+
+DACTA_API std::vector<std::string> string_split(const std::string& text, char separator);
+DACTA_API void pipe_parse(const std::string& line, std::vector<std::string>& fields);
+
+namespace detail {
+inline void pipe_append(std::ostringstream&) {}
+template <typename T, typename... Rest>
+void pipe_append(std::ostringstream& out, T value, Rest... rest) {
+    out << '|' << value;
+    pipe_append(out, rest...);
+}
+}  // namespace detail
+
+template <typename First, typename... Rest>
+std::string to_pipe(First first, Rest... rest) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());  // a host's global locale must not group digits
+    out << first;
+    detail::pipe_append(out, rest...);
+    return out.str();
+}
+
+// Field conversions of reply lines, one per rule.
+// As std::stoi: leading white space and a sign, stops at the first non-digit.
+int to_int(const std::string& field);
+// As std::stoll.
+long long to_ll(const std::string& field);
+// As strtoul with a 32-bit unsigned long: fails above 4294967295, a leading '-'
+// negates modulo 2^32. std::stoul alone is wrong where unsigned long has 64 bits.
+unsigned int to_u32(const std::string& field);
+
+// Getline-like split at '\n' with every '\r' removed from every line.
+std::vector<std::string> split_lines(const std::string& text);
+// The text without any '\r' or '\n'.
+std::string strip_line_ends(const std::string& text);
+
+}  // namespace Utils
+}  // namespace NuboLib

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "utils/Utils.h"
+
+using namespace NuboLib::Utils;
+
+namespace {
+std::vector<unsigned char> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::string encode(const std::string& s) {
+    return base64_encode(reinterpret_cast<const unsigned char*>(s.data()), static_cast<unsigned>(s.size()));
+}
+unsigned crc(const std::string& s) {
+    return calculate_checksum(reinterpret_cast<const unsigned char*>(s.data()), static_cast<unsigned>(s.size()));
+}
+}  // namespace
+
+TEST(Base64, EncodeTable) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
+        {std::string("\x00\xff\xfe", 3), "AP/+"}};
+    for (const auto& c : cases) EXPECT_EQ(encode(c.first), c.second) << c.first;
+}
+
+TEST(Base64, DecodeStopsAndIgnoresTheRest) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Zm9v", "foo"}, {"Zm8=", "fo"},       {"Zm8", "fo"},        {"Z", ""},
+        {"Zm9v\nZm9v", "foo"}, {"Zm9v=Zm9v", "foo"}, {"Zm9v Zm9v", "foo"}, {"", ""},
+        {"Zg", "f"},     {"AP/+", std::string("\x00\xff\xfe", 3)}};
+    for (const auto& c : cases) EXPECT_EQ(base64_decode(c.first), bytes(c.second)) << c.first;
+}
+
+TEST(Base64, RoundTripsRandomData) {
+    std::mt19937 rng(7);
+    for (unsigned n = 0; n < 200; ++n) {
+        std::vector<unsigned char> data(n);
+        for (auto& b : data) b = static_cast<unsigned char>(rng());
+        const std::string text = base64_encode(data.data(), n);
+        EXPECT_EQ(text.size(), (n + 2) / 3 * 4);
+        EXPECT_EQ(base64_decode(text), data);
+    }
+}
+
+TEST(Checksum, CheckValues) {
+    EXPECT_EQ(crc("123456789"), 2309065087u);
+    EXPECT_EQ(crc("abc"), 739719564u);
+    EXPECT_EQ(crc(""), 0u);
+    EXPECT_TRUE(validate_checksum("abc", 739719564u));
+    EXPECT_FALSE(validate_checksum("abd", 739719564u));
+    EXPECT_TRUE(validate_checksum("", 0));
+    EXPECT_TRUE(validate_checksum(std::string("a\0b", 3), crc(std::string("a\0b", 3))));
+    EXPECT_NE(crc(std::string("a\0b", 3)), crc("a"));
+}
+
+// An independent table-driven form of the same CRC.
+TEST(Checksum, MatchesTableDrivenReference) {
+    std::uint32_t table[256];
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t c = i << 24;
+        for (int k = 0; k < 8; ++k) c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
+        table[i] = c;
+    }
+    std::mt19937 rng(11);
+    for (int round = 0; round < 100; ++round) {
+        std::vector<unsigned char> data(rng() % 3000);
+        for (auto& b : data) b = static_cast<unsigned char>(rng());
+        std::uint32_t ref = 0;
+        for (unsigned char b : data) ref = (ref << 8) ^ table[((ref >> 24) ^ b) & 0xFF];
+        EXPECT_EQ(calculate_checksum(data.data(), static_cast<unsigned>(data.size())), ref);
+    }
+}
+
+TEST(Split, Table) {
+    using V = std::vector<std::string>;
+    const std::pair<std::string, V> cases[] = {
+        {"", {""}}, {"a|", {"a", ""}}, {"|", {"", ""}}, {"a||b", {"a", "", "b"}}, {"abc", {"abc"}}};
+    for (const auto& c : cases) EXPECT_EQ(string_split(c.first, '|'), c.second) << c.first;
+}
+
+TEST(Split, PipeParseAppends) {
+    std::vector<std::string> fields{"x"};
+    pipe_parse("0|12", fields);
+    EXPECT_EQ(fields, (std::vector<std::string>{"x", "0", "12"}));
+}
+
+TEST(ToPipe, WritesEachTypeAsTheProtocolDoes) {
+    EXPECT_EQ(to_pipe("MatchTemplateByID", -1LL, std::string("QUJD")), "MatchTemplateByID|-1|QUJD");
+    EXPECT_EQ(to_pipe(std::string("Calibrar"), 0, 10, 200, 300), "Calibrar|0|10|200|300");
+    EXPECT_EQ(to_pipe(std::string("SetConfig"), std::string("a|b")), "SetConfig|a|b");
+    EXPECT_EQ(to_pipe(std::string("X"), 4294967295u, -2147483647 - 1), "X|4294967295|-2147483648");
+    EXPECT_EQ(to_pipe(std::string("Only")), "Only");
+}
+
+TEST(ToPipe, IgnoresTheGlobalLocale) {
+    struct Grouping : std::numpunct<char> {
+        std::string do_grouping() const override { return "\3"; }
+    };
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Grouping));
+    EXPECT_EQ(to_pipe(std::string("SetBaudRate"), 115200), "SetBaudRate|115200");
+    std::locale::global(previous);
+}
+
+TEST(Numbers, Unsigned32Table) {
+    const std::pair<std::string, unsigned> ok[] = {
+        {"0", 0}, {"4x", 4}, {"  12", 12}, {"+7", 7}, {"4294967295", 4294967295u},
+        {"-1", 4294967295u}, {"-4294967295", 1}, {"0004294967295", 4294967295u}};
+    for (const auto& c : ok) EXPECT_EQ(to_u32(c.first), c.second) << c.first;
+    for (const char* bad : {"4294967296", "99999999999999999999", "-4294967296"})
+        EXPECT_THROW(to_u32(bad), std::out_of_range) << bad;
+    for (const char* bad : {"", "x", "-", " ", "+-1", "four"})
+        EXPECT_THROW(to_u32(bad), std::invalid_argument) << bad;
+}
+
+TEST(Numbers, SignedAsTheStandardConversions) {
+    EXPECT_EQ(to_int("  7xyz"), 7);
+    EXPECT_EQ(to_int("-3"), -3);
+    EXPECT_THROW(to_int("ok"), std::invalid_argument);
+    EXPECT_THROW(to_int("99999999999"), std::out_of_range);
+    EXPECT_EQ(to_ll("-9223372036854775808"), INT64_MIN);
+    EXPECT_THROW(to_ll("9223372036854775808"), std::out_of_range);
+}
+
+TEST(Lines, GetlineLike) {
+    using V = std::vector<std::string>;
+    const std::pair<std::string, V> cases[] = {
+        {"", {}},           {"\n", {""}},         {"a", {"a"}},           {"a\n", {"a"}},
+        {"a\n\nb", {"a", "", "b"}}, {"W\rN\r\n0\r\n", {"WN", "0"}}, {"\r\n\r\n", {"", ""}}};
+    for (const auto& c : cases) EXPECT_EQ(split_lines(c.first), c.second);
+    EXPECT_EQ(strip_line_ends("a\r\nb\n"), "ab");
+}

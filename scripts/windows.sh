@@ -144,6 +144,7 @@ wineserver_pid=
 
 wine_start() {
   bash scripts/setup.sh wine
+  # No Mono or Gecko: nothing here needs them, and no installer dialog can come up.
   export WINEPREFIX WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   WINEPREFIX=$(mktemp -d /tmp/dacta-wine.XXXXXX)
   wine_logs=$build/wine-logs
@@ -180,7 +181,8 @@ wine_link_port() {  # n slave
 }
 
 # Starts a program that plays the reader and links its pty as COMn itself; it gets
-# the link's path as its last argument. Waits until the link exists.
+# the link's path as its last argument (tests/win32/pty_peer.py LOG, or the
+# simulated reader as `dacta-simreader ... --link`). Waits until the link exists.
 wine_start_peer() {  # n log command...
   local n=$1 log=$2; shift 2
   local link
@@ -212,6 +214,8 @@ run_wine_tests() {
   wine_run "$wine_logs/probe-com5.log" "$probe" COM5 || fail "serial_probe COM5 failed (logs in $wine_logs)"
   echo "--- serial_probe \\\\.\\COM10"
   wine_run "$wine_logs/probe-com10.log" "$probe" '\\.\COM10' || fail "serial_probe \\\\.\\COM10 failed (logs in $wine_logs)"
+  # A hung-up wineserver dumps its objects to its log; ours should stay quiet.
+  [ ! -s "$wine_logs/wineserver.log" ] || echo "  note: wineserver wrote $(wc -c <"$wine_logs/wineserver.log") bytes"
   wine_stop
 }
 

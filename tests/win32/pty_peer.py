@@ -6,6 +6,9 @@
 Links the pty's slave as <link> (e.g. $WINEPREFIX/dosdevices/com5) and answers lines:
   "WaitNoFinger" -> "0\\r\\n"
   "Stale"        -> "stale answer\\r\\n"
+  "Chunks"       -> "WaitNo", "Finger\\r\\n0" and "\\r\\n", 0.2 s apart
+  "Big"          -> 300,000 'A' and "\\r\\n"
+  "Count<text>"  -> the length of <text> and "\\r\\n"
   "Unplug"       -> closes the pty (the reader is gone), then after 0.5 s opens a new
                     one behind the same link (plugged back)
 Ends when killed or after 300 s.
@@ -45,6 +48,13 @@ def settings(fd):
         bool(oflag & termios.OPOST), bool(cflag & termios.CRTSCTS), ospeed)
 
 
+def write_all(fd, data):
+    while data:
+        _, ready, _ = select.select([], [fd], [], 1.0)
+        if ready:
+            data = data[os.write(fd, data):]
+
+
 master, slave = plug()
 pending = b""
 deadline = time.monotonic() + 300
@@ -64,6 +74,14 @@ while time.monotonic() < deadline:
             os.write(master, b"0\r\n")
         elif line == b"Stale":
             os.write(master, b"stale answer\r\n")
+        elif line == b"Chunks":
+            for part in (b"WaitNo", b"Finger\r\n0", b"\r\n"):
+                os.write(master, part)
+                time.sleep(0.2)
+        elif line == b"Big":
+            write_all(master, b"A" * 300000 + b"\r\n")
+        elif line.startswith(b"Count"):
+            os.write(master, b"%d\r\n" % (len(line) - 5))
         elif line == b"Unplug":
             os.close(master)
             os.close(slave)

@@ -6,11 +6,13 @@
 // pending read and the live probe fail) and opening the port again once it is back.
 // Prints one line per check and "N passed, N failed"; exits 0 only if all passed.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "comm/SerialPort.h"
 
@@ -44,18 +46,18 @@ std::string number(unsigned long value) { return std::to_string(value); }
 // As the channel's receive loop: reads until a chunk holds '\n'. False on a failed
 // read (error in `error`) or 100 reads in a row without data.
 bool readLine(sp::Handle port, std::string& text, unsigned long& error) {
-    char buffer[4096];
+    std::vector<char> buffer(2097152);  // as large as the channel's
     int idle = 0;
     for (;;) {
         std::size_t got = 0;
-        if (!sp::read(port, buffer, sizeof buffer, got)) {
+        if (!sp::read(port, buffer.data(), buffer.size(), got)) {
             error = sp::lastError();
             return false;
         }
         if (got == 0) {
             if (++idle > 99) return false;
         } else {
-            text.append(buffer, got);
+            text.append(buffer.data(), got);
             if (text.find('\n') != std::string::npos) return true;
             idle = 1;
         }
@@ -63,10 +65,17 @@ bool readLine(sp::Handle port, std::string& text, unsigned long& error) {
     }
 }
 
+// As the channel's write: chunks of at most 16,384 bytes, each flushed.
 bool writeAll(sp::Handle port, const std::string& text) {
-    std::size_t written = 0;
-    return sp::write(port, text.data(), text.size(), written) && written == text.size() &&
-           sp::flush(port);
+    std::size_t total = 0;
+    while (total < text.size()) {
+        const std::size_t chunk = std::min<std::size_t>(16384, text.size() - total);
+        std::size_t written = 0;
+        if (!sp::write(port, text.data() + total, chunk, written) || written == 0 || !sp::flush(port))
+            return false;
+        total += written;
+    }
+    return true;
 }
 
 // openChannel's steps 2 to 7.
@@ -151,6 +160,35 @@ int main(int argc, char** argv) {
     const bool counted = sp::inputCount(port, waiting);
     check(counted && waiting == 0, "nothing left after the discard", number(waiting) + " bytes");
     exchangeWhileReading(port, "exchange after the discard");
+
+    // A reply in three pieces with pauses longer than the 50 ms interval timeout.
+    {
+        check(writeAll(port, "Chunks\n"), "write the chunks request");
+        std::string all, pieces;
+        std::vector<char> buffer(4096);
+        for (int i = 0; i < 10 && all.size() < 17; ++i) {
+            std::size_t got = 0;
+            if (!sp::read(port, buffer.data(), buffer.size(), got)) break;
+            all.append(buffer.data(), got);
+            pieces += (pieces.empty() ? "" : " ") + shown(std::string(buffer.data(), got));
+        }
+        std::printf("info: the reads brought %s\n", pieces.c_str());
+        check(all == "WaitNoFinger\r\n0\r\n", "a reply in pieces arrives whole", shown(all));
+    }
+
+    // A long reply (an image's size) and a long request (a firmware's).
+    {
+        std::string reply;
+        unsigned long readError = 0;
+        const bool wrote = writeAll(port, "Big\n");
+        const bool got = readLine(port, reply, readError);
+        check(wrote && got && reply == std::string(300000, 'A') + "\r\n", "a 300,002-byte reply",
+              std::to_string(reply.size()) + " bytes");
+        reply.clear();
+        const bool wroteLong = writeAll(port, "Count" + std::string(40000, 'B') + "\n");
+        const bool gotCount = readLine(port, reply, readError);
+        check(wroteLong && gotCount && reply == "40000\r\n", "a 40,006-byte request in chunks", shown(reply));
+    }
 
     // Unplug: the peer closes its side while our read is pending.
     {

@@ -52,25 +52,23 @@ check_imports() {  # file
   echo "  $(basename "$1") imports: $("$mingw-objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '\n' ' ')"
 }
 
-# The names of the scopes inside NuboLib of the mangled names on stdin: for
-# _ZN7NuboLib4Comm16Win32CommChannel11openChannelEv these are Comm, Win32CommChannel
-# and openChannel.
-exported_scopes() {
+# For each mangled name on stdin, the names of its nested scopes, space-separated:
+# "NuboLib Comm Win32CommChannel openChannel" for
+# _ZN7NuboLib4Comm16Win32CommChannel11openChannelEv, "UsbSerialDevicesNubo" for
+# _ZTV20UsbSerialDevicesNubo; an empty line for a name that is not mangled.
+name_parts() {
   python3 -c '
 import re, sys
 for name in sys.stdin.read().split():
-    m = re.match(r"_Z(?:T[VIS]|GV|Th[n0-9]*_|Tv[n0-9]*_[n0-9]*_)?NK?", name)
-    if not m:
-        continue
-    rest, parts = name[m.end():], []
+    m = re.match(r"_Z(?:T[VIS]|GV|Th[n0-9]*_|Tv[n0-9]*_[n0-9]*_)?(?:NK?)?", name)
+    rest, parts = (name[m.end():] if m else ""), []
     while rest[:1].isdigit():
         digits = re.match(r"[0-9]+", rest).group()
         size = int(digits)
         parts.append(rest[len(digits):len(digits) + size])
         rest = rest[len(digits) + size:]
-    if parts[:1] == ["NuboLib"]:
-        print("\n".join(parts[1:]))
-' | sort -u
+    print(" ".join(parts))
+'
 }
 
 check_dll() {
@@ -100,34 +98,38 @@ check_dll() {
   count=$(grep -c . <<<"$declared" || true)
   if [ -f include/dacta.h ]; then
     [ "$count" -eq 35 ] || fail "include/dacta.h declares $count DACTA_ functions, not 35"
-    grep -qx '_Z24DispositivoNuboConectadov' <<<"$exports" || fail "DispositivoNuboConectado is not exported"
+    grep -qE '^_Z.*24DispositivoNuboConectado' <<<"$exports" || fail "DispositivoNuboConectado is not exported"
   else
     echo "  (no include/dacta.h yet: no C functions to check)"
   fi
-  # Everything else: mangled names of the NuboLib namespace (functions, members,
-  # vtables, type info, thunks) and DispositivoNuboConectado; nothing of the runtime.
+  # The classes marked DACTA_API.
+  local classes
+  classes=$(grep -rhoE 'class[[:space:]]+DACTA_API[[:space:]]+[A-Za-z_][A-Za-z0-9_]*' src include 2>/dev/null |
+            awk '{print $NF}' | sort -u)
+  # Everything else: mangled names (functions, members, vtables, type info, thunks)
+  # inside NuboLib or inside an exported class, and DispositivoNuboConectado;
+  # nothing of the runtime.
   local stray
-  stray=$(grep -vE '^DACTA_' <<<"$exports" |
-          grep -vE '^_Z(T[VIS]|GV|Th[n0-9_]*|Tv[n0-9_]*)?NK?7NuboLib' |
-          grep -vx '_Z24DispositivoNuboConectadov' || true)
+  stray=$(grep -vE '^DACTA_' <<<"$exports" | paste -d' ' - <(grep -vE '^DACTA_' <<<"$exports" | name_parts) |
+          awk -v allowed="NuboLib DispositivoNuboConectado $(echo $classes)" '
+            BEGIN { n = split(allowed, list, " "); for (i = 1; i <= n; i++) ok[list[i]] = 1 }
+            !(NF >= 2 && ($2 in ok)) { print $1 }' || true)
   [ -z "$stray" ] || { echo "$stray" | sed 's/^/  stray export: /' >&2; fail "dacta.dll exports names outside the interface"; }
   # Every class marked DACTA_API that the library defines shows up in the table:
   # as a scope of an exported name (its members, vtable or type info), not merely
   # as an argument type. One that nothing defines yet is only named.
-  local scopes defined class header missing=0
-  scopes=$(exported_scopes <<<"$exports")
+  local scopes defined class missing=0
+  scopes=$(name_parts <<<"$exports" | tr ' ' '\n' | sort -u)
   defined=$("$mingw-nm" --defined-only -g "$build/libdacta_static.a" 2>/dev/null |
-            awk 'NF >= 3 {sub(/^_/, "", $3); print $3}' | exported_scopes)
-  for header in $(grep -rlE 'class[[:space:]]+DACTA_API' src include); do
-    for class in $(sed -nE 's/.*class[[:space:]]+DACTA_API[[:space:]]+([A-Za-z_][A-Za-z0-9_]*).*/\1/p' "$header"); do
-      if grep -qx "$class" <<<"$scopes"; then
-        :
-      elif grep -qx "$class" <<<"$defined"; then
-        echo "  class $class is defined but not exported ($header)" >&2; missing=1
-      else
-        echo "  (class $class: nothing of it is defined yet)"
-      fi
-    done
+            awk 'NF >= 3 {sub(/^_/, "", $3); print $3}' | name_parts | tr ' ' '\n' | sort -u)
+  for class in $classes; do
+    if grep -qx "$class" <<<"$scopes"; then
+      :
+    elif grep -qx "$class" <<<"$defined"; then
+      echo "  class $class is defined but not exported" >&2; missing=1
+    else
+      echo "  (class $class: nothing of it is defined yet)"
+    fi
   done
   [ $missing -eq 0 ] || fail "exported classes missing from dacta.dll"
   echo "  exports: $count DACTA_ functions, $(grep -c . <<<"$exports") names in all"

@@ -209,6 +209,14 @@ run_wine_tests() {
   wine_start
   local probe=$build/tests-win32/serial_probe.exe
   check_imports "$probe"
+  # dacta.dll alone in a folder, as on a host machine: it loads and every export resolves.
+  local host_dir=$WINEPREFIX/drive_c/host
+  mkdir -p "$host_dir"
+  cp "$build/dacta.dll" "$build/tests-win32/dll_load.exe" "$host_dir/"
+  check_imports "$host_dir/dll_load.exe"
+  echo "--- dll_load dacta.dll"
+  wine_run "$wine_logs/dll_load.log" 'C:\host\dll_load.exe' 'C:\host\dacta.dll' $(exports_of "$build/dacta.dll") ||
+    fail "dacta.dll does not load under wine"
   # A short name and one that needs the \\.\ form.
   wine_start_peer 5 "$wine_logs/peer-com5.log" python3 tests/win32/pty_peer.py "$wine_logs/peer-com5.trace"
   wine_start_peer 10 "$wine_logs/peer-com10.log" python3 tests/win32/pty_peer.py "$wine_logs/peer-com10.trace"

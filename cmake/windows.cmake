@@ -1,0 +1,52 @@
+# dacta.dll: what the Windows build adds to the `dacta` target.
+#
+# Exports. GNU ld exports the union of a module-definition file's EXPORTS and of
+# every symbol marked __declspec(dllexport) (DACTA_API); with either present it
+# exports nothing else (no auto-export, so none of the static runtime leaks out).
+#   - the DACTA_ C functions: listed in a .def generated below from include/dacta.h,
+#     so the list cannot drift from the header: a function the header declares but
+#     nobody defines fails the link ("cannot export DACTA_x: symbol not defined"),
+#     and the name is exported undecorated whatever calling convention it has;
+#   - DispositivoNuboConectado and the classes: through DACTA_API, mangled.
+# scripts/windows.sh compares the DLL's export table with the header after a build.
+
+set_target_properties(dacta PROPERTIES PREFIX "" OUTPUT_NAME dacta)  # dacta.dll, libdacta.dll.a
+target_link_libraries(dacta PRIVATE setupapi advapi32)
+target_link_libraries(dacta_objects PUBLIC setupapi advapi32)
+# dacta_static is defined after this file is included.
+cmake_language(DEFER CALL target_link_libraries dacta_static PUBLIC setupapi advapi32)
+
+set(dacta_header ${CMAKE_CURRENT_SOURCE_DIR}/include/dacta.h)
+set(dacta_def ${CMAKE_CURRENT_BINARY_DIR}/dacta.def)
+set(dacta_c_functions)
+if(EXISTS ${dacta_header})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dacta_header})
+  file(STRINGS ${dacta_header} declarations
+       REGEX "^[ \t]*[A-Za-z_].*[^A-Za-z0-9_]DACTA_[A-Za-z0-9_]+[ \t]*\\(")
+  foreach(line IN LISTS declarations)
+    if(line MATCHES "^[ \t]*#")
+      continue()
+    endif()
+    string(REGEX REPLACE "//.*$" "" line "${line}")
+    string(REGEX MATCH "[^A-Za-z0-9_]DACTA_[A-Za-z0-9_]+[ \t]*\\(" name "${line}")
+    string(REGEX REPLACE "^[^A-Za-z0-9_](DACTA_[A-Za-z0-9_]+).*" "\\1" name "${name}")
+    if(name)
+      list(APPEND dacta_c_functions ${name})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES dacta_c_functions)
+endif()
+list(LENGTH dacta_c_functions dacta_c_count)
+message(STATUS "dacta.def: ${dacta_c_count} DACTA_ functions from include/dacta.h")
+
+set(def_text "LIBRARY dacta.dll\nEXPORTS\n")
+foreach(name IN LISTS dacta_c_functions)
+  string(APPEND def_text "    ${name}\n")
+endforeach()
+file(CONFIGURE OUTPUT ${dacta_def} CONTENT "${def_text}")
+target_sources(dacta PRIVATE ${dacta_def})
+
+# Windows test programs, run under wine by scripts/windows.sh.
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/win32/CMakeLists.txt)
+  add_subdirectory(${CMAKE_CURRENT_SOURCE_DIR}/tests/win32 ${CMAKE_CURRENT_BINARY_DIR}/tests-win32)
+endif()

@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# The 32-bit Windows side: cross-builds dacta.dll (mingw-w64 i686) with its import
+# library and the Windows test programs, checks the DLL (PE32 i386, export table,
+# system DLLs only), then runs the test programs under wine against pseudo-terminals
+# linked as COM ports of a throwaway wine prefix.
+# Usage: scripts/windows.sh [build] [wine]   (default: both)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build/win32
+mingw=i686-w64-mingw32
+steps=("$@")
+[ ${#steps[@]} -eq 0 ] && steps=(build wine)
+
+fail() { echo "windows.sh: $*" >&2; exit 1; }
+
+# ---------------------------------------------------------------- build and checks
+
+build_dll() {
+  bash scripts/setup.sh base
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DDACTA_WERROR=ON >/dev/null
+  cmake --build "$build" -j "$(nproc)"
+}
+
+# The DACTA_ functions that include/dacta.h declares (the rule cmake/windows.cmake
+# uses to write dacta.def).
+header_functions() {
+  [ -f include/dacta.h ] || return 0
+  grep -E '^[[:space:]]*[A-Za-z_].*[^A-Za-z0-9_]DACTA_[A-Za-z0-9_]+[[:space:]]*\(' include/dacta.h |
+    grep -vE '^[[:space:]]*#' | sed 's://.*$::' |
+    sed -nE 's/^.*[^A-Za-z0-9_](DACTA_[A-Za-z0-9_]+)[[:space:]]*\(.*$/\1/p' | sort -u
+}
+
+# The names in a PE file's export table.
+exports_of() {
+  "$mingw-objdump" -p "$1" | awk '/^\[Ordinal\/Name Pointer\] Table/ {on=1; next}
+                                   on && /^[[:space:]]*$/ {on=0}
+                                   on {print $NF}'
+}
+
+# Only system DLLs: no libstdc++, libgcc or libwinpthread beside our files.
+check_imports() {  # file
+  local dll bad=0
+  while read -r dll; do
+    case "${dll,,}" in
+      kernel32.dll|setupapi.dll|advapi32.dll|msvcrt.dll|api-ms-win-*.dll) ;;
+      *) echo "  $(basename "$1") needs $dll" >&2; bad=1 ;;
+    esac
+  done < <("$mingw-objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  [ $bad -eq 0 ] || fail "$(basename "$1") needs non-system DLLs"
+  echo "  $(basename "$1") imports: $("$mingw-objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '\n' ' ')"
+}
+
+# For each mangled name on stdin, the names of its nested scopes, space-separated:
+# "NuboLib Comm Win32CommChannel openChannel" for
+# _ZN7NuboLib4Comm16Win32CommChannel11openChannelEv, "UsbSerialDevicesNubo" for
+# _ZTV20UsbSerialDevicesNubo; an empty line for a name that is not mangled.
+name_parts() {
+  python3 -c '
+import re, sys
+for name in sys.stdin.read().split():
+    m = re.match(r"_Z(?:T[VIS]|GV|Th[n0-9]*_|Tv[n0-9]*_[n0-9]*_)?(?:NK?)?", name)
+    rest, parts = (name[m.end():] if m else ""), []
+    while rest[:1].isdigit():
+        digits = re.match(r"[0-9]+", rest).group()
+        size = int(digits)
+        parts.append(rest[len(digits):len(digits) + size])
+        rest = rest[len(digits) + size:]
+    print(" ".join(parts))
+'
+}
+
+check_dll() {
+  local dll=$build/dacta.dll implib=$build/libdacta.dll.a
+  echo "--- checking $dll"
+  [ -f "$dll" ] || fail "no dacta.dll"
+  "$mingw-objdump" -f "$dll" | grep -q 'file format pei-i386' || fail "dacta.dll is not PE32 i386"
+  if command -v file >/dev/null; then
+    file -b "$dll" | grep -Eq '^PE32 executable \(DLL\).*(80386|i386)' || fail "file(1) says: $(file -b "$dll")"
+  fi
+  echo "  PE32 DLL, i386"
+  [ -f "$implib" ] && [ "$("$mingw-dlltool" -I "$implib")" = "dacta.dll" ] || fail "no import library for dacta.dll"
+  echo "  import library: $(basename "$implib")"
+  check_imports "$dll"
+
+  local exports declared
+  exports=$(exports_of "$dll")
+  declared=$(header_functions)
+  # The C functions: exactly those of the header, undecorated.
+  local c_exports
+  c_exports=$(grep -E '^_?DACTA_' <<<"$exports" | sort -u || true)
+  if [ "$c_exports" != "$declared" ]; then
+    diff <(echo "$declared") <(echo "$c_exports") | sed 's/^/  header< >dll /' >&2 || true
+    fail "the DACTA_ exports differ from include/dacta.h"
+  fi
+  local count
+  count=$(grep -c . <<<"$declared" || true)
+  if [ -f include/dacta.h ]; then
+    [ "$count" -eq 35 ] || fail "include/dacta.h declares $count DACTA_ functions, not 35"
+    grep -qE '^_Z.*24DispositivoNuboConectado' <<<"$exports" || fail "DispositivoNuboConectado is not exported"
+  else
+    echo "  (no include/dacta.h yet: no C functions to check)"
+  fi
+  # The classes marked DACTA_API.
+  local classes
+  classes=$(grep -rhoE 'class[[:space:]]+DACTA_API[[:space:]]+[A-Za-z_][A-Za-z0-9_]*' src include 2>/dev/null |
+            awk '{print $NF}' | sort -u)
+  # Everything else: mangled names (functions, members, vtables, type info, thunks)
+  # inside NuboLib or inside an exported class, and DispositivoNuboConectado;
+  # nothing of the runtime.
+  local stray
+  stray=$(grep -vE '^DACTA_' <<<"$exports" | paste -d' ' - <(grep -vE '^DACTA_' <<<"$exports" | name_parts) |
+          awk -v allowed="NuboLib DispositivoNuboConectado $(echo $classes)" '
+            BEGIN { n = split(allowed, list, " "); for (i = 1; i <= n; i++) ok[list[i]] = 1 }
+            !(NF >= 2 && ($2 in ok)) { print $1 }' || true)
+  [ -z "$stray" ] || { echo "$stray" | sed 's/^/  stray export: /' >&2; fail "dacta.dll exports names outside the interface"; }
+  # Every class marked DACTA_API that the library defines shows up in the table:
+  # as a scope of an exported name (its members, vtable or type info), not merely
+  # as an argument type. One that nothing defines yet is only named.
+  local scopes defined class missing=0
+  scopes=$(name_parts <<<"$exports" | tr ' ' '\n' | sort -u)
+  defined=$("$mingw-nm" --defined-only -g "$build/libdacta_static.a" 2>/dev/null |
+            awk 'NF >= 3 {sub(/^_/, "", $3); print $3}' | name_parts | tr ' ' '\n' | sort -u)
+  for class in $classes; do
+    if grep -qx "$class" <<<"$scopes"; then
+      :
+    elif grep -qx "$class" <<<"$defined"; then
+      echo "  class $class is defined but not exported" >&2; missing=1
+    else
+      echo "  (class $class: nothing of it is defined yet)"
+    fi
+  done
+  [ $missing -eq 0 ] || fail "exported classes missing from dacta.dll"
+  echo "  exports: $count DACTA_ functions, $(grep -c . <<<"$exports") names in all"
+}
+
+# ---------------------------------------------------------------- wine harness
+# A throwaway prefix with a wineserver of our own: one that wine starts by itself
+# leads its own session, takes the first pty it opens as its controlling terminal
+# and gets SIGHUP when that pty's master closes (an unplug). In the foreground here
+# it stays in our session and opens no controlling terminal.
+
+wine_pids=()
+wineserver_pid=
+
+wine_start() {
+  bash scripts/setup.sh wine
+  # No Mono or Gecko: nothing here needs them, and no installer dialog can come up.
+  export WINEPREFIX WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  WINEPREFIX=$(mktemp -d /tmp/dacta-wine.XXXXXX)
+  wine_logs=$build/wine-logs
+  rm -rf "$wine_logs" && mkdir -p "$wine_logs"
+  trap wine_stop EXIT
+  wineserver -f -p60 >"$wine_logs/wineserver.log" 2>&1 &
+  wineserver_pid=$!
+  local start end
+  start=$(date +%s%N)
+  wineboot -i >"$wine_logs/wineboot.log" 2>&1 || { cat "$wine_logs/wineboot.log" >&2; fail "wineboot -i failed"; }
+  end=$(date +%s%N)
+  echo "--- wine prefix $WINEPREFIX ready: wineboot -i took $(( (end - start) / 1000000 )) ms"
+}
+
+wine_stop() {
+  local pid
+  for pid in "${wine_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${wine_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  wine_pids=()
+  if [ -n "$wineserver_pid" ]; then
+    wineserver -k 2>/dev/null || true
+    wait "$wineserver_pid" 2>/dev/null || true
+    wineserver_pid=
+  fi
+  [ -n "${WINEPREFIX:-}" ] && rm -rf "$WINEPREFIX"
+}
+
+# The DOS name wine gives a pseudo-terminal slave: COMn is $WINEPREFIX/dosdevices/comn.
+wine_com_link() { echo "$WINEPREFIX/dosdevices/com$1"; }
+
+# Links an existing slave (/dev/pts/N) as COMn.
+wine_link_port() {  # n slave
+  ln -sfn "$2" "$(wine_com_link "$1")"
+}
+
+# Starts a program that plays the reader and links its pty as COMn itself; it gets
+# the link's path as its last argument (tests/win32/pty_peer.py LOG, or the
+# simulated reader as `dacta-simreader ... --link`). Waits until the link exists.
+wine_start_peer() {  # n log command...
+  local n=$1 log=$2; shift 2
+  local link
+  link=$(wine_com_link "$n")
+  rm -f "$link"
+  "$@" "$link" >"$log" 2>&1 &
+  wine_pids+=($!)
+  local i
+  for i in $(seq 100); do [ -L "$link" ] && return 0; sleep 0.1; done
+  cat "$log" >&2
+  fail "the peer for COM$n did not come up"
+}
+
+# Runs a Windows program; its output goes to the terminal and to a log.
+wine_run() {  # log exe args...
+  local log=$1; shift
+  timeout 300 wine "$@" 2>&1 | tee "$log"
+  return "${PIPESTATUS[0]}"
+}
+
+run_wine_tests() {
+  wine_start
+  local probe=$build/tests-win32/serial_probe.exe
+  check_imports "$probe"
+  # dacta.dll alone in a folder, as on a host machine: it loads and every export resolves.
+  local host_dir=$WINEPREFIX/drive_c/host
+  mkdir -p "$host_dir"
+  cp "$build/dacta.dll" "$build/tests-win32/dll_load.exe" "$host_dir/"
+  check_imports "$host_dir/dll_load.exe"
+  echo "--- dll_load dacta.dll"
+  wine_run "$wine_logs/dll_load.log" 'C:\host\dll_load.exe' 'C:\host\dacta.dll' $(exports_of "$build/dacta.dll") ||
+    fail "dacta.dll does not load under wine"
+  # A short name and one that needs the \\.\ form.
+  wine_start_peer 5 "$wine_logs/peer-com5.log" python3 tests/win32/pty_peer.py "$wine_logs/peer-com5.trace"
+  wine_start_peer 10 "$wine_logs/peer-com10.log" python3 tests/win32/pty_peer.py "$wine_logs/peer-com10.trace"
+  echo "--- serial_probe COM5"
+  wine_run "$wine_logs/probe-com5.log" "$probe" COM5 || fail "serial_probe COM5 failed (logs in $wine_logs)"
+  echo "--- serial_probe \\\\.\\COM10"
+  wine_run "$wine_logs/probe-com10.log" "$probe" '\\.\COM10' || fail "serial_probe \\\\.\\COM10 failed (logs in $wine_logs)"
+  # A hung-up wineserver dumps its objects to its log; ours should stay quiet.
+  [ ! -s "$wine_logs/wineserver.log" ] || echo "  note: wineserver wrote $(wc -c <"$wine_logs/wineserver.log") bytes"
+  wine_stop
+}
+
+for step in "${steps[@]}"; do
+  case "$step" in
+    build) build_dll; check_dll ;;
+    wine) run_wine_tests ;;
+    *) fail "unknown step $step" ;;
+  esac
+done
+echo "=== windows: ${steps[*]} passed"

@@ -277,23 +277,23 @@ void SimReader::loop() {
 }
 
 void SimReader::takeBytes(const char* data, std::size_t size) {
+    input_.append(data, size);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    std::size_t end;
+    while ((end = input_.find('\n', start)) != std::string::npos) {
+        lines.push_back(input_.substr(start, end - start));
+        start = end + 1;
+    }
+    input_.erase(0, start);
     {
+        // Bytes and the lines they complete become visible together.
         std::lock_guard<std::mutex> lock(mutex_);
         received_.append(data, size);
+        requests_.insert(requests_.end(), lines.begin(), lines.end());
     }
     changed_.notify_all();
-    input_.append(data, size);
-    std::size_t end;
-    while ((end = input_.find('\n')) != std::string::npos) {
-        std::string line = input_.substr(0, end);
-        input_.erase(0, end + 1);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            requests_.push_back(line);
-        }
-        changed_.notify_all();
-        answer(line);
-    }
+    for (const std::string& line : lines) answer(line);
 }
 
 void SimReader::answer(const std::string& rawLine) {

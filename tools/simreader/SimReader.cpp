@@ -43,12 +43,20 @@ SimReader::SimReader(std::string link) : link_(std::move(link)) {
     if (::pipe(pipeFds) != 0) fail("pipe");
     wakeRead_ = pipeFds[0];
     wakeWrite_ = pipeFds[1];
-    for (int fd : pipeFds) {
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-        setFlag(fd, O_NONBLOCK);
+    try {
+        for (int fd : pipeFds) {
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+            setFlag(fd, O_NONBLOCK);
+        }
+        openPty();
+        thread_ = std::thread([this] { loop(); });
+    } catch (...) {
+        closePty();
+        ::close(wakeRead_);
+        ::close(wakeWrite_);
+        if (!tempDir_.empty()) ::rmdir(tempDir_.c_str());
+        throw;
     }
-    openPty();
-    thread_ = std::thread([this] { loop(); });
 }
 
 SimReader::~SimReader() {

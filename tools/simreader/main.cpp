@@ -54,13 +54,13 @@ int main(int argc, char** argv) {
         } else if (arg == "--verbose") {
             verbose = true;
         } else if (arg == "--reply") {
-            const std::string spec = value();
-            const std::size_t eq = spec.find('=');
+            const std::string entry = value();
+            const std::size_t eq = entry.find('=');
             if (eq == std::string::npos || eq == 0) {
                 std::cerr << "dacta-simreader: --reply wants KEYWORD=TEXT\n";
                 return 2;
             }
-            replies[spec.substr(0, eq)] = spec.substr(eq + 1);
+            replies[entry.substr(0, eq)] = entry.substr(eq + 1);
         } else if (arg == "--silent") {
             silent.push_back(value());
         } else if (arg == "--default") {

@@ -1,0 +1,214 @@
+#include "comm/Win32CommChannel.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+namespace NuboLib {
+namespace Comm {
+
+ICommChannel::~ICommChannel() = default;
+
+namespace {
+
+constexpr unsigned long kFastBaud = 4000000;
+constexpr unsigned long kSlowBaud = 115200;
+constexpr unsigned long kQueueSize = 131072;
+constexpr std::size_t kLineChunk = 16384;
+constexpr std::size_t kByteChunk = 4095;
+constexpr std::size_t kReadBuffer = 2097152;
+// A chunk is refused once this much has accumulated without a line end.
+constexpr std::size_t kMaxAccumulated = 2097151;
+constexpr int kMaxIdleReads = 99;
+constexpr auto kRoundPause = std::chrono::milliseconds(10);
+
+// True when `text` is one or more complete lines, each equal to `echo` once its
+// '\r' are removed.
+bool onlyEchoLines(const std::string& text, const std::string& echo) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) return false;
+        std::size_t at = 0;
+        for (std::size_t i = start; i < end; ++i) {
+            if (text[i] == '\r') continue;
+            if (at >= echo.size() || text[i] != echo[at]) return false;
+            ++at;
+        }
+        if (at != echo.size()) return false;
+        start = end + 1;
+    }
+    return start > 0;
+}
+
+}  // namespace
+
+Win32CommChannel::Win32CommChannel(const std::string& port) : portName(port) {}
+
+Win32CommChannel::~Win32CommChannel() {
+    // Also when the reader is gone: a handle kept open keeps the port busy.
+    if (handle != SerialPort::kNoHandle) SerialPort::close(handle);
+    handle = SerialPort::kNoHandle;
+    opened = false;
+}
+
+bool Win32CommChannel::openChannel() {
+    if (opened) return false;
+    unsigned long error = 0;
+    SerialPort::Handle port = SerialPort::open(portName, error);
+    if (port == SerialPort::kNoHandle) {
+        std::cerr << "CreateFile failed with error: " << error << std::endl;
+        return false;
+    }
+    bool ready = SerialPort::applyLineSettings(port, kFastBaud) ||
+                 SerialPort::applyLineSettings(port, kSlowBaud);
+    if (ready) {
+        SerialPort::setQueueSizes(port, kQueueSize, kQueueSize);  // a refusal does not matter
+        ready = SerialPort::probe(port) && SerialPort::setTimeouts(port) &&
+                SerialPort::purge(port, true, true);
+    }
+    if (!ready) {
+        SerialPort::close(port);
+        return false;
+    }
+    handle = port;
+    opened = true;
+    return true;
+}
+
+bool Win32CommChannel::closeChannel() {
+    if (!opened) return false;
+    // Closed whether or not the reader is still there, so the port can be opened again.
+    if (handle != SerialPort::kNoHandle) SerialPort::close(handle);
+    handle = SerialPort::kNoHandle;
+    opened = false;
+    return true;
+}
+
+bool Win32CommChannel::isChannelOpened() const { return SerialPort::probe(handle); }
+
+bool Win32CommChannel::sendToChannel(ICommSendMessage& message) {
+    std::string line = message.pullMessageToSend();
+    line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
+    line.push_back('\n');
+    std::lock_guard<std::mutex> lock(writeMutex);
+    return write(line) == line.size();
+}
+
+bool Win32CommChannel::receiveFromChannel(ICommReceiveMessage& message) {
+    std::lock_guard<std::mutex> lock(receiveMutex);
+    // No discard here: the caller purges before it sends, so a quick answer is kept.
+    std::string text;
+    if (read(text, &message) <= 0) return false;
+    message.pushReceivedMessage(text);
+    return true;
+}
+
+std::size_t Win32CommChannel::write(const std::string& data) {
+    std::size_t total = 0;
+    while (total < data.size()) {
+        const std::size_t chunk = std::min(kLineChunk, data.size() - total);
+        std::size_t written = 0;
+        if (!SerialPort::write(handle, data.data() + total, chunk, written)) break;
+        SerialPort::flush(handle);
+        if (written == 0) break;
+        total += written;  // a partial chunk goes on from its first unwritten byte
+    }
+    return total;
+}
+
+int Win32CommChannel::read(std::string& text) { return read(text, nullptr); }
+
+int Win32CommChannel::read(std::string& text, ICommReceiveMessage* echoOf) {
+    std::string accumulated;
+    // Uninitialised on purpose: zero-filling 2 MiB per reply costs more than the read.
+    std::unique_ptr<char[]> buffer(new char[kReadBuffer]);
+    std::string echo;
+    bool echoKnown = false;
+    int idle = 0;
+    for (;;) {
+        std::size_t got = 0;
+        if (!SerialPort::read(handle, buffer.get(), kReadBuffer, got)) return 0;
+        if (got == 0) {
+            if (++idle > kMaxIdleReads) return 0;
+        } else {
+            if (accumulated.size() > kMaxAccumulated) return 0;
+            const void* zero = std::memchr(buffer.get(), '\0', got);
+            const std::size_t keep =
+                zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - buffer.get()) : got;
+            accumulated.append(buffer.get(), keep);
+            if (std::memchr(buffer.get(), '\n', got) != nullptr) {
+                // A reader may echo the request at once and send its result much later:
+                // while only the echo has come, go on reading. Building the echo can be
+                // costly, so only when the text so far ends a line.
+                bool onlyEcho = false;
+                if (echoOf && !accumulated.empty() && accumulated.back() == '\n') {
+                    if (!echoKnown) {
+                        echo = echoOf->expectedEcho();
+                        echoKnown = true;
+                    }
+                    onlyEcho = !echo.empty() && onlyEchoLines(accumulated, echo);
+                }
+                if (!onlyEcho) {
+                    text = std::move(accumulated);
+                    return static_cast<int>(text.size());
+                }
+            }
+            idle = 1;
+        }
+        std::this_thread::sleep_for(kRoundPause);
+    }
+}
+
+int Win32CommChannel::clearRxBytes() {
+    // Reads only what is waiting, so an empty queue never blocks.
+    unsigned char discard[kByteChunk];
+    for (;;) {
+        const unsigned int waiting = bytesAvailable();
+        if (waiting == 0) return 0;
+        const int got = read(discard, static_cast<int>(std::min<std::size_t>(waiting, kByteChunk)));
+        if (got <= 0) return 0;
+    }
+}
+
+bool Win32CommChannel::purgeCommPort() { return SerialPort::purge(handle, true, false); }
+
+unsigned int Win32CommChannel::bytesAvailable() {
+    std::size_t count = 0;
+    if (!SerialPort::inputCount(handle, count)) return 0;
+    return static_cast<unsigned int>(std::min<std::size_t>(count, 0xFFFFFFFFu));
+}
+
+bool Win32CommChannel::flushCommPort() { return SerialPort::flush(handle); }
+
+int Win32CommChannel::read(unsigned char* buffer, int size) {
+    if (buffer == nullptr || size <= 0) return 0;
+    const std::size_t wanted = std::min(static_cast<std::size_t>(size), kByteChunk);
+    std::size_t got = 0;
+    if (!SerialPort::read(handle, buffer, wanted, got)) return 0;
+    return static_cast<int>(got);
+}
+
+int Win32CommChannel::write(const unsigned char* data, int size) {
+    if (data == nullptr || size <= 0) return 0;
+    const std::size_t length = static_cast<std::size_t>(size);
+    std::size_t total = 0;
+    while (total < length) {
+        const std::size_t chunk = std::min(kByteChunk, length - total);
+        std::size_t written = 0;
+        if (!SerialPort::write(handle, data + total, chunk, written)) {
+            std::cout << "Error: " << SerialPort::lastError() << std::endl;
+            break;
+        }
+        SerialPort::flush(handle);
+        if (written == 0) break;
+        total += written;
+    }
+    return static_cast<int>(total);
+}
+
+}  // namespace Comm
+}  // namespace NuboLib

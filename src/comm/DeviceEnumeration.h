@@ -47,8 +47,8 @@ PortList listSerialPorts();
 #if !defined(_WIN32)
 // The directory under which sys/ and dev/ are looked up; "/" unless changed.
 // Tests point it at a fixture tree.
-DACTA_API void setSystemRoot(const std::string& root);
-DACTA_API std::string systemRoot();
+void setSystemRoot(const std::string& root);
+std::string systemRoot();
 #endif
 
 }  // namespace Devices

@@ -91,7 +91,10 @@ bool Win32CommChannel::closeChannel() {
 bool Win32CommChannel::isChannelOpened() const { return SerialPort::probe(handle); }
 
 bool Win32CommChannel::sendToChannel(ICommSendMessage& message) {
-    std::string line = message.pullMessageToSend();
+    return sendLine(message.pullMessageToSend());
+}
+
+bool Win32CommChannel::sendLine(std::string line) {
     line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
     line.push_back('\n');
     std::lock_guard<std::mutex> lock(writeMutex);

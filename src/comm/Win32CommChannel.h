@@ -25,6 +25,10 @@ public:
     bool sendToChannel(ICommSendMessage& message) override;
     bool receiveFromChannel(ICommReceiveMessage& message) override;
 
+    // Frames a request text already built (every '\n' removed, one appended) and
+    // writes it whole; sendToChannel is this on the message's text.
+    bool sendLine(std::string line);
+
     std::size_t write(const std::string& data);
     int read(std::string& text);
 

@@ -12,6 +12,9 @@ namespace Transactions {
 template <class EnvioX, class RetornoX>
 class Transaction {
 public:
+    using Request = EnvioX;
+    using Response = RetornoX;
+
     EnvioX request;
     RetornoX response;
     Comm::CommChannel* channel;

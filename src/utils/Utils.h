@@ -54,7 +54,7 @@ unsigned int to_u32(const std::string& field);
 // Getline-like split at '\n' with every '\r' removed from every line.
 std::vector<std::string> split_lines(const std::string& text);
 // The text without any '\r' or '\n'.
-std::string strip_line_ends(const std::string& text);
+DACTA_API std::string strip_line_ends(const std::string& text);
 
 }  // namespace Utils
 }  // namespace NuboLib

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FingerprintImage.h"
 #include "SimReader.h"
 
 namespace {
@@ -24,7 +25,7 @@ void usage(std::ostream& out) {
            "  --silent KEYWORD      never answer KEYWORD\n"
            "  --default TEXT        answer any other request with TEXT\\r\\n\n"
            "  --verbose             print every request line on standard error\n"
-           "Built in: WaitNoFinger answers 0.\n";
+           "Built in: WaitNoFinger answers 0; the captures answer with a fingerprint.\n";
 }
 
 }  // namespace
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
         auto reply = [echo](const std::string& text) {
             return echo ? simreader::Reply::echoThen(text + "\r\n") : simreader::Reply::now(text + "\r\n");
         };
+        simreader::answerCaptures(reader);  // a finger is always on the sensor
         for (const auto& entry : replies) reader.on(entry.first, reply(entry.second));
         for (const auto& keyword : silent) reader.on(keyword, simreader::Reply::silent());
         if (hasDefault) reader.otherwise(reply(defaultText));

@@ -1,0 +1,48 @@
+/*
+ * libdacta: the C interface of the fingerprint reader driver.
+ *
+ * Every function returns a result code: 0 success, 1 to 3 notices, negative
+ * errors; DACTA_GetErrorMessage gives each code's message. Buffers the library
+ * hands out belong to the caller and go back through the matching free function.
+ * Device functions connect on demand; DACTA_Init is optional.
+ */
+#ifndef DACTA_H
+#define DACTA_H
+
+#include "dacta_export.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Frame */
+DACTA_API int DACTA_SetSerialCommPort(const char* port);
+DACTA_API int DACTA_Init(void);
+DACTA_API int DACTA_Terminate(void);
+DACTA_API int DACTA_GetErrorMessage(int code, char** message);
+DACTA_API int DACTA_FreeByteArray(unsigned char* buffer);
+DACTA_API int DACTA_FreeString(char* string);
+DACTA_API int DACTA_FreeIDArray(long long* array);
+
+/* Captures */
+DACTA_API int DACTA_CaptureImage(unsigned char** image, unsigned int* width, unsigned int* height);
+DACTA_API int DACTA_CheckFingerprint(unsigned char** image, unsigned int* width, unsigned int* height);
+DACTA_API int DACTA_CaptureRawImage(unsigned char** image, unsigned int* width, unsigned int* height);
+DACTA_API int DACTA_CaptureAdjustedImage(unsigned char** image, unsigned int* width, unsigned int* height);
+DACTA_API int DACTA_CaptureImageAndTemplate(char** templateText, unsigned char** image, unsigned int* width,
+                                            unsigned int* height, int* quality);
+DACTA_API int DACTA_ExtractTemplateFromImage(unsigned int width, unsigned int height, const unsigned char* image,
+                                             char** templateText, int* quality);
+
+/* Device management */
+DACTA_API int DACTA_SetSerialBaudrate(int baudrate);
+DACTA_API int DACTA_CancelCapture(void);
+
+#ifdef __cplusplus
+}
+
+/* 0 when the reader found last is still plugged in, else -1. C++ linkage. */
+DACTA_API int DispositivoNuboConectado();
+#endif
+
+#endif

@@ -1,0 +1,145 @@
+#include "facade/Nubo.h"
+
+#include "comm/UsbSerialDevicesNubo.h"
+#include "facade/NuboRoad.h"
+#include "transactions/WaitNoFinger.h"
+#include "transactions/messages/LinkMessages.h"
+
+namespace NuboLib {
+
+namespace {
+const char* const kVendorId = "9A7E";
+const char* const kReaderProductId = "0002";
+const char* const kReaderName = "Orvia";
+const char* const kCardReaderProductId = "0004";
+const char* const kCardReaderName = "Torvan USB";
+
+// `_comPort` is static: its lock is too. A std::mutex is constant-initialised.
+std::mutex comPortLock;
+}  // namespace
+
+std::string Nubo::_comPort;
+
+Nubo::Nubo() = default;
+Nubo::~Nubo() = default;
+
+void Nubo::setComPort(const std::string& port) {
+    std::lock_guard<std::mutex> lock(comPortLock);
+    _comPort = port;
+}
+
+std::string Nubo::fixedPort() {
+    std::lock_guard<std::mutex> lock(comPortLock);
+    return _comPort;
+}
+
+std::shared_ptr<Comm::CommChannel> Nubo::currentChannel() {
+    std::lock_guard<std::mutex> lock(channelLock);
+    return channel;
+}
+
+void Nubo::dropChannel() {
+    std::shared_ptr<Comm::CommChannel> old;
+    {
+        std::lock_guard<std::mutex> lock(channelLock);
+        old.swap(channel);
+    }
+}
+
+std::string Nubo::getNuboCommPortbyPID(const std::string& productId, const std::string& productName) {
+    UsbSerialDevicesNubo discovery(productName, kVendorId, productId);
+    std::string port = discovery.getCommPort();
+    if (!port.empty()) {
+        std::lock_guard<std::mutex> lock(channelLock);
+        deviceName = productName;
+    }
+    return port;
+}
+
+std::string Nubo::getNuboCommPort() {
+    std::string fixed = fixedPort();
+    if (!fixed.empty()) return fixed;
+    // The card reader first, so that the fingerprint reader, when present, wins
+    // and is the one `deviceName` names.
+    std::string cardReader = getNuboCommPortbyPID(kCardReaderProductId, kCardReaderName);
+    std::string reader = getNuboCommPortbyPID(kReaderProductId, kReaderName);
+    return reader.empty() ? cardReader : reader;
+}
+
+bool Nubo::connect() {
+    const std::string port = getNuboCommPort();
+    if (port.empty()) return false;
+    auto fresh = std::make_shared<Comm::CommChannel>(port);
+    // The port is opened without sharing: the old channel closes it first. The new
+    // channel is published once opened, so nothing else sees it half set up.
+    dropChannel();
+    const bool opened = fresh->openChannel();
+    std::lock_guard<std::mutex> lock(channelLock);
+    channel = std::move(fresh);
+    return opened;
+}
+
+bool Nubo::check_comm_ready() {
+    std::shared_ptr<Comm::CommChannel> current = currentChannel();
+    if (!current) return connect();
+    if (!current->isChannelOpened()) {
+        current.reset();
+        dropChannel();
+        return connect();
+    }
+    const std::string name = current->commPortName;
+    current.reset();
+    if (getNuboCommPort() == name) return true;
+    dropChannel();
+    return connect();
+}
+
+bool Nubo::disconnect() {
+    dropChannel();
+    return true;
+}
+
+bool Nubo::restart() {
+    dropChannel();
+    return connect();
+}
+
+bool Nubo::isConnected() {
+    std::string name;
+    {
+        std::lock_guard<std::mutex> lock(channelLock);
+        name = deviceName;
+    }
+    if (name.empty()) return false;
+    return UsbSerialDevicesNubo::isConnected(name, kVendorId, kReaderProductId) ||
+           UsbSerialDevicesNubo::isConnected(name, kVendorId, kCardReaderProductId);
+}
+
+int Nubo::waitNoFinger() { return run<Transactions::WaitNoFinger>(); }
+
+int Nubo::sendAlone(Comm::ICommSendMessage& request) {
+    std::shared_ptr<Comm::CommChannel> current;
+    std::unique_lock<std::mutex> lock(mutex, std::try_to_lock);
+    if (lock.owns_lock()) {
+        if (!check_comm_ready()) return -8;
+        current = currentChannel();
+    } else {
+        // An operation runs: write on its channel as it is, never replace it.
+        current = currentChannel();
+    }
+    if (!current) return -8;
+    return current->sendToChannel(request) ? 0 : -1;
+}
+
+int Nubo::cancel() {
+    Transactions::Messages::EnvioCancel request;
+    return sendAlone(request);
+}
+
+int Nubo::SetBaudrate(int baudrate) {
+    Transactions::Messages::EnvioSetBaudrate request;
+    request.set_baudrate(baudrate);
+    return sendAlone(request);
+}
+
+}  // namespace NuboLib

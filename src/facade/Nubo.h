@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "comm/CommChannel.h"
+#include "dacta_export.h"
+
+namespace NuboLib {
+
+// The one connection to the reader: finds its port, opens it on demand and again
+// after an unplug, and runs every device operation as one transaction under `mutex`.
+class DACTA_API Nubo {
+public:
+    Nubo();
+    ~Nubo();
+    Nubo(const Nubo&) = delete;
+    Nubo& operator=(const Nubo&) = delete;
+
+    // Shared so that a cancel sending on it never outlives it; replaced only under
+    // `mutex`, read and written through `channelLock`.
+    std::shared_ptr<Comm::CommChannel> channel;
+    std::mutex mutex;
+    std::string deviceName;
+    static std::string _comPort;
+
+    static void setComPort(const std::string& port);
+    std::string getNuboCommPort();
+    std::string getNuboCommPortbyPID(const std::string& productId, const std::string& productName);
+    bool connect();
+    bool check_comm_ready();
+    bool disconnect();
+    bool restart();
+    bool isConnected();
+
+    int waitNoFinger();
+
+    int getDedo(std::vector<unsigned char>& image, unsigned int& width, unsigned int& height);
+    int getDedoImmediate(std::vector<unsigned char>& image, unsigned int& width, unsigned int& height);
+    int getRawImage(std::vector<unsigned char>& image, unsigned int& width, unsigned int& height);
+    int getAdjustedImage(std::vector<unsigned char>& image, unsigned int& width, unsigned int& height);
+    int getFingerprint(std::string& templateText, unsigned int& width, unsigned int& height,
+                       std::vector<unsigned char>& image, int& quality);
+    int extractTemplate(unsigned int width, unsigned int height, const unsigned char* image,
+                        std::string& templateText, int& quality);
+
+    int cancel();
+    int SetBaudrate(int baudrate);
+
+private:
+    enum class Copy { WhenValid, Always };
+
+    std::mutex channelLock;  // guards `channel` and `deviceName`; never held during I/O
+
+    std::shared_ptr<Comm::CommChannel> currentChannel();
+    // Takes the channel out and releases it, which closes the port unless a
+    // cancel still holds it for the moment.
+    void dropChannel();
+    static std::string fixedPort();
+
+    // The road of a device operation: lock, make the channel ready, build the
+    // transaction, fill its request, discard stale input, send, receive, validate,
+    // copy the outputs, return the reply's code. -8 when no port is usable, -4 when
+    // the request comes out empty (invalid inputs: nothing is sent).
+    template <class T, class Fill, class Out>
+    int run(Fill fill, Out out, Copy when);
+    template <class T>
+    int run();
+    template <class T>
+    int runImage(std::vector<unsigned char>& image, unsigned int& width, unsigned int& height);
+    // Cancel and baud rate: one line written without waiting for a running operation.
+    int sendAlone(Comm::ICommSendMessage& request);
+};
+
+}  // namespace NuboLib

@@ -1,0 +1,37 @@
+#pragma once
+// The operation road, shared by the facade's device methods.
+
+#include <memory>
+
+#include "facade/Nubo.h"
+
+namespace NuboLib {
+
+template <class T, class Fill, class Out>
+int Nubo::run(Fill fill, Out out, Copy when) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!check_comm_ready()) return -8;
+    const std::shared_ptr<Comm::CommChannel> current = currentChannel();
+    if (!current) return -8;
+    std::unique_ptr<T> transaction(new T(current.get()));
+    fill(transaction->request);
+    bool valid = false;
+    const std::string line = transaction->request.pullMessageToSend();
+    int result = -4;
+    if (!line.empty()) {
+        // Stale input goes before the request is written: a quick answer must stay.
+        current->purgeCommPort();
+        if (current->sendLine(line) && current->receiveFromChannel(transaction->response))
+            valid = transaction->validateTransaction();
+        result = transaction->response.code;
+    }
+    if (valid || when == Copy::Always) out(*transaction);
+    return result;
+}
+
+template <class T>
+int Nubo::run() {
+    return run<T>([](typename T::Request&) {}, [](T&) {}, Copy::WhenValid);
+}
+
+}  // namespace NuboLib

@@ -1,0 +1,17 @@
+#include "transactions/messages/LinkMessages.h"
+
+#include "utils/Utils.h"
+
+namespace NuboLib {
+namespace Transactions {
+namespace Messages {
+
+std::string EnvioCancel::pullMessageToSend() { return "CancelCapture"; }
+
+void EnvioSetBaudrate::set_baudrate(int value) { baudrate = value; }
+int EnvioSetBaudrate::get_baudrate() const { return baudrate; }
+std::string EnvioSetBaudrate::pullMessageToSend() { return Utils::to_pipe(std::string("SetBaudRate"), baudrate); }
+
+}  // namespace Messages
+}  // namespace Transactions
+}  // namespace NuboLib

@@ -1,0 +1,116 @@
+#include "FingerprintImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <random>
+
+#include "SimReader.h"
+#include "utils/Utils.h"
+
+namespace simreader {
+
+namespace {
+const double kPi = 3.14159265358979323846;
+
+unsigned crcOf(const std::string& text) {
+    return NuboLib::Utils::calculate_checksum(reinterpret_cast<const unsigned char*>(text.data()),
+                                              static_cast<unsigned>(text.size()));
+}
+}  // namespace
+
+std::vector<unsigned char> fingerprintImage(unsigned int width, unsigned int height, unsigned int seed) {
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height, 255);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> jitter(-1.0, 1.0);
+    // Low-frequency warps keep the ridges from looking like a target.
+    struct Wave {
+        double kx, ky, phase, amplitude;
+    };
+    std::vector<Wave> warp;
+    for (int i = 0; i < 6; ++i)
+        warp.push_back({jitter(rng) * 3.0 / width, jitter(rng) * 3.0 / height, kPi * jitter(rng),
+                        0.25 + 0.2 * jitter(rng)});
+    std::normal_distribution<double> grain(0.0, 9.0);
+
+    const double cx = width * 0.5, cy = height * 0.45;      // core
+    const double dx0 = width * 0.3, dy0 = height * 0.78;    // delta, below and to one side
+    const double ax = width * 0.42, ay = height * 0.48;     // fingertip ellipse
+    const double period = std::max(6.0, width / 28.0);      // ridge spacing in pixels
+
+    for (unsigned int y = 0; y < height; ++y) {
+        for (unsigned int x = 0; x < width; ++x) {
+            const double ux = (x - cx) / ax, uy = (y - height * 0.52) / ay;
+            const double mask = ux * ux + uy * uy;
+            if (mask > 1.0) continue;
+            const double dx = x - cx, dy = (y - cy) * 1.25;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            // A loop: rings around the core, opened toward the delta by the angle term.
+            const double theta = std::atan2(dy, dx);
+            const double thetaDelta = std::atan2(y - dy0, x - dx0);
+            // Rings flattened far from the core, arcs toward the delta, and warps.
+            double phase = (r + 0.18 * std::max(0.0, dy)) / period + (theta - thetaDelta) / kPi;
+            for (const Wave& w : warp) phase += w.amplitude * std::sin(w.kx * x * 2 * kPi + w.ky * y * 2 * kPi + w.phase);
+            // Sharpened ridges read like skin rather than a sine.
+            const double ridge = std::pow(0.5 + 0.5 * std::cos(2.0 * kPi * phase), 0.7);
+            // Pressure fades toward the rim of the fingertip.
+            const double contact = std::min(1.0, (1.0 - mask) * 4.0);
+            double value = 255.0 - contact * ridge * 200.0 + grain(rng);
+            pixels[static_cast<std::size_t>(y) * width + x] =
+                static_cast<unsigned char>(std::clamp(value, 0.0, 255.0));
+        }
+    }
+    return pixels;
+}
+
+std::string imageReplyLine(int code, unsigned int width, unsigned int height,
+                           const std::vector<unsigned char>& pixels) {
+    const std::string b64 =
+        NuboLib::Utils::base64_encode(pixels.data(), static_cast<unsigned>(pixels.size()));
+    return NuboLib::Utils::to_pipe(code, width, height, crcOf(b64), b64);
+}
+
+std::string fingerprintReplyLine(int code, unsigned int width, unsigned int height,
+                                 const std::vector<unsigned char>& pixels, int quality,
+                                 const std::string& templateBase64) {
+    return NuboLib::Utils::to_pipe(imageReplyLine(code, width, height, pixels), quality,
+                                   crcOf(templateBase64), templateBase64);
+}
+
+std::string extractReplyLine(int code, int quality, const std::string& templateBase64) {
+    return NuboLib::Utils::to_pipe(code, quality, crcOf(templateBase64), templateBase64);
+}
+
+std::string templateFor(const std::vector<unsigned char>& pixels) {
+    // 64 bytes of block averages: stable for the same image, different for others.
+    std::vector<unsigned char> summary(64, 0);
+    if (!pixels.empty()) {
+        const std::size_t block = (pixels.size() + 63) / 64;
+        for (std::size_t i = 0; i < 64; ++i) {
+            std::uint64_t sum = 0;
+            std::size_t n = 0;
+            for (std::size_t j = i * block; j < std::min(pixels.size(), (i + 1) * block); ++j, ++n)
+                sum += pixels[j];
+            summary[i] = static_cast<unsigned char>(n ? sum / n : 0);
+        }
+    }
+    return NuboLib::Utils::base64_encode(summary.data(), 64);
+}
+
+void answerCaptures(SimReader& reader, unsigned int width, unsigned int height) {
+    const auto pixels = std::make_shared<const std::vector<unsigned char>>(fingerprintImage(width, height));
+    const std::string image = imageReplyLine(0, width, height, *pixels) + "\r\n";
+    for (const char* keyword : {"GetDedo", "GetDedoImmediate", "GetRawImage", "GetAdjustedImage"})
+        reader.on(keyword, Reply::now(image));
+    reader.on("GetFingerprint",
+              Reply::now(fingerprintReplyLine(0, width, height, *pixels, 80, templateFor(*pixels)) + "\r\n"));
+    reader.on("ExtractTemplate", Handler([](const std::string& line) {
+                  const std::vector<std::string> fields = NuboLib::Utils::string_split(line, '|');
+                  if (fields.size() != 4) return Reply::now("-4|0|0|\r\n");
+                  return Reply::now(extractReplyLine(0, 75, templateFor(NuboLib::Utils::base64_decode(fields[3]))) +
+                                    "\r\n");
+              }));
+}
+
+}  // namespace simreader

@@ -2,7 +2,8 @@
 # The 32-bit Windows side: cross-builds dacta.dll (mingw-w64 i686) with its import
 # library and the Windows test programs, checks the DLL (PE32 i386, export table,
 # system DLLs only), then runs the test programs under wine against pseudo-terminals
-# linked as COM ports of a throwaway wine prefix.
+# linked as COM ports of a throwaway wine prefix: the serial layer against a plain
+# pty peer, then the C interface through dacta.dll against the simulated reader.
 # Usage: scripts/windows.sh [build] [wine]   (default: both)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -146,6 +147,8 @@ wineserver_pid=
 
 wine_start() {
   bash scripts/setup.sh wine
+  # A signal ends the script through its EXIT trap, so nothing is left running.
+  trap 'exit 130' INT TERM HUP
   # No Mono or Gecko: nothing here needs them, and no installer dialog can come up.
   export WINEPREFIX WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   WINEPREFIX=$(mktemp -d /tmp/dacta-wine.XXXXXX)
@@ -162,16 +165,24 @@ wine_start() {
 }
 
 wine_stop() {
-  local pid
+  local pid i
   for pid in "${wine_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${wine_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  # A peer that does not end on SIGTERM within 5 s is killed.
+  for i in $(seq 50); do
+    pid=
+    for pid in "${wine_pids[@]}"; do kill -0 "$pid" 2>/dev/null && break; pid=; done
+    [ -z "$pid" ] && break
+    sleep 0.1
+  done
+  for pid in "${wine_pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
   wine_pids=()
   if [ -n "$wineserver_pid" ]; then
-    wineserver -k 2>/dev/null || true
+    wineserver -k 2>/dev/null || kill -KILL "$wineserver_pid" 2>/dev/null || true
     wait "$wineserver_pid" 2>/dev/null || true
     wineserver_pid=
   fi
   [ -n "${WINEPREFIX:-}" ] && rm -rf "$WINEPREFIX"
+  return 0
 }
 
 # The DOS name wine gives a pseudo-terminal slave: COMn is $WINEPREFIX/dosdevices/comn.
@@ -198,11 +209,43 @@ wine_start_peer() {  # n log command...
   fail "the peer for COM$n did not come up"
 }
 
-# Runs a Windows program; its output goes to the terminal and to a log.
+# Runs a Windows program, at most $wine_timeout seconds (default 300); its output
+# goes to a log, then to the terminal. Not through a pipe: a wine service started
+# on the way would inherit it and hold the reader of the pipe until it exits.
 wine_run() {  # log exe args...
-  local log=$1; shift
-  timeout 300 wine "$@" 2>&1 | tee "$log"
-  return "${PIPESTATUS[0]}"
+  local log=$1 rc=0; shift
+  timeout "${wine_timeout:-300}" wine "$@" >"$log" 2>&1 || rc=$?
+  cat "$log"
+  [ $rc -ne 124 ] || echo "  timed out after ${wine_timeout:-300} s"
+  return $rc
+}
+
+# A Windows path for a Unix one: wine maps / to Z:.
+wine_path() { local unix=$1; printf 'Z:%s' "${unix//\//\\}"; }
+
+# The simulated reader runs natively: from the build tree of the release stage
+# when there is one (brought up to date), else from one of its own.
+build_simreader() {
+  local dir=$root/build/release
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    dir=$root/build/win32-sim
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDACTA_WERROR=ON >/dev/null
+  fi
+  cmake --build "$dir" --target dacta-simreader >/dev/null
+  simreader=$dir/tools/simreader/dacta-simreader
+}
+
+# dacta_host against the simulated reader behind COMn, scripted through its
+# control FIFOs; the fingerprint it captures is kept as capture-comN.pgm.
+run_host() {  # n port-name
+  local n=$1 name=$2
+  local control=$WINEPREFIX/control-com$n
+  wine_start_peer "$n" "$wine_logs/simreader-com$n.log" "$simreader" --verbose --control "$control" --link
+  local i
+  for i in $(seq 50); do [ -p "$control/out" ] && break; sleep 0.1; done
+  echo "--- dacta_host $name"
+  wine_timeout=150 wine_run "$wine_logs/host-com$n.log" 'C:\host\dacta_host.exe' "$name" "$(wine_path "$control")" \
+    "$(wine_path "$wine_logs/capture-com$n.pgm")" || fail "dacta_host $name failed (logs in $wine_logs)"
 }
 
 run_wine_tests() {
@@ -224,6 +267,13 @@ run_wine_tests() {
   wine_run "$wine_logs/probe-com5.log" "$probe" COM5 || fail "serial_probe COM5 failed (logs in $wine_logs)"
   echo "--- serial_probe \\\\.\\COM10"
   wine_run "$wine_logs/probe-com10.log" "$probe" '\\.\COM10' || fail "serial_probe \\\\.\\COM10 failed (logs in $wine_logs)"
+  # The C interface through dacta.dll; the port name sticks for a process, so one
+  # run per name.
+  build_simreader
+  cp "$build/tests-win32/dacta_host.exe" "$host_dir/"
+  check_imports "$host_dir/dacta_host.exe"
+  run_host 3 COM3
+  run_host 12 '\\.\COM12'
   # A hung-up wineserver dumps its objects to its log; ours should stay quiet.
   [ ! -s "$wine_logs/wineserver.log" ] || echo "  note: wineserver wrote $(wc -c <"$wine_logs/wineserver.log") bytes"
   wine_stop

@@ -1,14 +1,24 @@
 // dacta-simreader: the simulated reader as a program. Prints the pseudo-terminal
-// and the stable path to open, then answers until SIGINT or SIGTERM.
+// and the stable path to open, then answers until SIGINT or SIGTERM. With
+// --control it also takes commands from a test while it runs (see Control).
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "FingerprintImage.h"
@@ -25,13 +35,235 @@ void usage(std::ostream& out) {
            "  --silent KEYWORD      never answer KEYWORD\n"
            "  --default TEXT        answer any other request with TEXT\\r\\n\n"
            "  --verbose             print every request line on standard error\n"
+           "  --control DIR         take commands from the FIFO DIR/in, answer on DIR/out:\n"
+           "                        reply, echo, image, silent, captures, send, unplug, plug,\n"
+           "                        clear, count, request, wait (see main.cpp)\n"
            "Built in: WaitNoFinger answers 0; the captures answer with a fingerprint.\n";
 }
+
+sigset_t stopSignals;
+
+// --verbose: the request lines on standard error, each once, in order.
+struct RequestLog {
+    const simreader::SimReader& reader;
+    bool on;
+    std::size_t shown = 0;
+
+    void show() {
+        if (!on) return;
+        const std::vector<std::string> lines = reader.requests();
+        for (; shown < lines.size(); ++shown) std::cerr << "request: " << lines[shown] << '\n';
+    }
+    void cleared() { shown = 0; }
+};
+
+bool stopPending() {
+    sigset_t pending;
+    sigpending(&pending);
+    return sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1 ||
+           sigismember(&pending, SIGHUP) == 1;
+}
+
+// Lets a test script the reader while it runs. DIR/in takes one command per line,
+// DIR/out gives one answer line per command: "ok[ VALUE]" or "error WHY". FIFOs,
+// because a Windows program under wine opens them with CreateFileW like files (Z:\...).
+//   reply KEYWORD TEXT     answer KEYWORD with TEXT (echoed first under --echo)
+//   echo KEYWORD TEXT      echo the request line, then answer TEXT
+//   image KEYWORD CODE W H [BYTES]
+//                          an image reply: pixel i is i mod 256, BYTES of them
+//                          (default W x H), checksum right
+//   silent KEYWORD         never answer KEYWORD
+//   captures               the captures answer with the fingerprint again
+//   send TEXT              send TEXT now, unasked
+//   unplug, plug           close the pty (the link goes) / a new one behind the link
+//   clear                  forget the requests received so far
+//   count                  ok N: the requests received since the last clear
+//   request I              ok LINE: the I-th of them, from 0
+//   wait N                 ok once N requests have arrived (error after 30 s)
+class Control {
+public:
+    using ReplyFor = std::function<simreader::Reply(const std::string&)>;
+
+    Control(const std::string& dir, simreader::SimReader& reader, ReplyFor reply, RequestLog& log)
+        : reader_(reader), reply_(std::move(reply)), log_(log), dir_(dir), inPath_(dir + "/in"), outPath_(dir + "/out") {
+        if (::mkdir(dir.c_str(), 0700) == 0) {
+            madeDir_ = true;
+        } else if (errno != EEXIST) {
+            fail("mkdir " + dir);
+        }
+        for (const std::string& path : {inPath_, outPath_}) {
+            ::unlink(path.c_str());
+            if (::mkfifo(path.c_str(), 0600) != 0) {
+                const int error = errno;
+                close();
+                errno = error;
+                fail("mkfifo " + path);
+            }
+        }
+        // Both ends held here: opening never blocks, and a test that goes away
+        // leaves no end-of-file behind for the next one.
+        in_ = ::open(inPath_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        out_ = ::open(outPath_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (in_ < 0 || out_ < 0) {
+            const int error = errno;
+            close();
+            errno = error;
+            fail("open control FIFO");
+        }
+    }
+    ~Control() { close(); }
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    // Runs the commands that arrive within `timeoutMs`.
+    void serve(int timeoutMs) {
+        pollfd fd{in_, POLLIN, 0};
+        if (::poll(&fd, 1, timeoutMs) <= 0) return;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(in_, buffer, sizeof buffer)) > 0) pending_.append(buffer, static_cast<std::size_t>(n));
+        std::size_t end;
+        while ((end = pending_.find('\n')) != std::string::npos) {
+            std::string line = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            log_.show();
+            if (log_.on) std::cerr << "control: " << line.substr(0, 200) << '\n';
+            std::string answer;
+            try {
+                answer = run(line);
+            } catch (const std::exception& error) {
+                answer = std::string("error ") + error.what();
+            }
+            answerLine(answer);
+        }
+    }
+
+private:
+    [[noreturn]] static void fail(const std::string& what) {
+        throw std::system_error(errno, std::generic_category(), what);
+    }
+
+    void close() {
+        if (in_ >= 0) ::close(in_);
+        if (out_ >= 0) ::close(out_);
+        in_ = out_ = -1;
+        ::unlink(inPath_.c_str());
+        ::unlink(outPath_.c_str());
+        if (madeDir_) ::rmdir(dir_.c_str());
+        madeDir_ = false;
+    }
+
+    // Gives up on a test that stopped reading, rather than hanging the reader.
+    void answerLine(std::string text) {
+        text += '\n';
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(out_, text.data() + done, text.size() - done);
+            if (n > 0) {
+                done += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            pollfd fd{out_, POLLOUT, 0};
+            if (::poll(&fd, 1, 10000) <= 0) return;
+        }
+    }
+
+    std::string run(const std::string& line) {
+        std::istringstream words(line);
+        std::string command, keyword;
+        words >> command;
+        // The text of reply, echo and send: everything after the first space past
+        // the command (and keyword), as it is.
+        auto restAfter = [&line](int fields) {
+            std::size_t at = 0;
+            for (int i = 0; i < fields && at != std::string::npos; ++i) {
+                at = line.find(' ', at);
+                if (at != std::string::npos) ++at;
+            }
+            return at == std::string::npos ? std::string() : line.substr(at);
+        };
+        if (command == "reply" || command == "echo") {
+            if (!(words >> keyword)) return "error no keyword";
+            const std::string text = restAfter(2);
+            reader_.on(keyword, command == "echo" ? simreader::Reply::echoThen(text + "\r\n") : reply_(text));
+            return "ok";
+        }
+        if (command == "image") {
+            int code;
+            unsigned int width, height;
+            if (!(words >> keyword >> code >> width >> height)) return "error image KEYWORD CODE W H [BYTES]";
+            unsigned long long bytes = static_cast<unsigned long long>(width) * height;
+            words >> bytes;
+            if (bytes > 16u * 1024 * 1024) return "error too large";
+            std::vector<unsigned char> pixels(static_cast<std::size_t>(bytes));
+            for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i);
+            reader_.on(keyword, reply_(simreader::imageReplyLine(code, width, height, pixels)));
+            return "ok";
+        }
+        if (command == "silent") {
+            if (!(words >> keyword)) return "error no keyword";
+            reader_.on(keyword, simreader::Reply::silent());
+            return "ok";
+        }
+        if (command == "captures") {
+            simreader::answerCaptures(reader_);
+            return "ok";
+        }
+        if (command == "send") {
+            reader_.send(restAfter(1) + "\r\n");
+            return "ok";
+        }
+        if (command == "unplug") {
+            reader_.unplug();
+            return "ok";
+        }
+        if (command == "plug") {
+            reader_.plug();
+            return "ok";
+        }
+        if (command == "clear") {
+            log_.show();
+            reader_.clearRecords();
+            log_.cleared();
+            return "ok";
+        }
+        if (command == "count") return "ok " + std::to_string(reader_.requestCount());
+        if (command == "request") {
+            std::size_t index;
+            if (!(words >> index)) return "error request I";
+            const std::vector<std::string> lines = reader_.requests();
+            if (index >= lines.size()) return "error only " + std::to_string(lines.size()) + " requests";
+            return "ok " + lines[index];
+        }
+        if (command == "wait") {
+            std::size_t count;
+            if (!(words >> count)) return "error wait N";
+            for (int i = 0; i < 150 && !stopPending(); ++i)
+                if (reader_.waitForRequests(count, simreader::Millis(200))) return "ok";
+            return "error " + std::to_string(reader_.requestCount()) + " requests, not " + std::to_string(count);
+        }
+        return "error unknown command " + command;
+    }
+
+    simreader::SimReader& reader_;
+    ReplyFor reply_;
+    RequestLog& log_;
+    std::string dir_;
+    bool madeDir_ = false;
+    std::string inPath_;
+    std::string outPath_;
+    int in_ = -1;
+    int out_ = -1;
+    std::string pending_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string link;
+    std::string controlDir;
     bool echo = false;
     bool verbose = false;
     bool hasDefault = false;
@@ -50,6 +282,8 @@ int main(int argc, char** argv) {
         };
         if (arg == "--link") {
             link = value();
+        } else if (arg == "--control") {
+            controlDir = value();
         } else if (arg == "--echo") {
             echo = true;
         } else if (arg == "--verbose") {
@@ -77,7 +311,6 @@ int main(int argc, char** argv) {
     }
 
     // Signals are taken by sigtimedwait below, never by the reader's thread.
-    sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
@@ -94,16 +327,20 @@ int main(int argc, char** argv) {
         for (const auto& keyword : silent) reader.on(keyword, simreader::Reply::silent());
         if (hasDefault) reader.otherwise(reply(defaultText));
 
-        std::cout << "slave: " << reader.slavePath() << "\nlink: " << reader.path() << std::endl;
+        RequestLog log{reader, verbose};
+        std::unique_ptr<Control> control;
+        if (!controlDir.empty()) control = std::make_unique<Control>(controlDir, reader, reply, log);
 
-        std::size_t shown = 0;
-        const timespec tick{0, 200 * 1000 * 1000};
+        std::cout << "slave: " << reader.slavePath() << "\nlink: " << reader.path() << std::endl;
+        if (control) std::cout << "control: " << controlDir << "/in, " << controlDir << "/out" << std::endl;
+
+        // With a control channel the wait is on its FIFO instead.
+        const timespec tick{0, control ? 0 : 200 * 1000 * 1000};
         for (;;) {
+            if (control) control->serve(200);
             const int signal = sigtimedwait(&stopSignals, nullptr, &tick);
             if (signal > 0) break;
-            if (!verbose) continue;
-            const std::vector<std::string> lines = reader.requests();
-            for (; shown < lines.size(); ++shown) std::cerr << "request: " << lines[shown] << '\n';
+            log.show();
         }
     } catch (const std::exception& error) {
         std::cerr << "dacta-simreader: " << error.what() << '\n';

@@ -12,6 +12,7 @@
 #include "SimReader.h"
 #include "dacta.h"
 #include "facade/Nubo.h"
+#include "fixtures/FixedPortReader.h"
 #include "utils/Utils.h"
 
 using simreader::Millis;
@@ -39,14 +40,8 @@ std::string imageLine(int code, unsigned width, unsigned height, const Bytes& pi
 }
 
 // Every test starts with no channel and the port fixed to its own reader.
-class CaptureApi : public ::testing::Test {
+class CaptureApi : public dacta_test::FixedPortReader {
 protected:
-    void SetUp() override { NuboLib::Nubo::setComPort(sim.path()); }
-    void TearDown() override {
-        DACTA_Terminate();
-        NuboLib::Nubo::setComPort(std::string());
-    }
-
     // The capture sent exactly one more request, this one.
     void expectOneMoreRequest(const std::string& line) {
         const std::vector<std::string> lines = sim.requests();
@@ -54,7 +49,6 @@ protected:
         EXPECT_EQ(lines.back(), line);
     }
 
-    simreader::SimReader sim;
     std::size_t sent = 0;
 };
 

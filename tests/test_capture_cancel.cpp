@@ -11,22 +11,14 @@
 #include "SimReader.h"
 #include "capi/CApiSupport.h"
 #include "dacta.h"
+#include "fixtures/FixedPortReader.h"
 
 using simreader::Handler;
 using simreader::Reply;
 
 namespace {
 
-class CaptureCancel : public ::testing::Test {
-protected:
-    void SetUp() override { NuboLib::Nubo::setComPort(sim.path()); }
-    void TearDown() override {
-        DACTA_Terminate();
-        NuboLib::Nubo::setComPort(std::string());
-    }
-
-    simreader::SimReader sim;
-};
+class CaptureCancel : public dacta_test::FixedPortReader {};
 
 }  // namespace
 

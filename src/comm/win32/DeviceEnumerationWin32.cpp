@@ -91,23 +91,33 @@ bool portName(HDEVINFO set, SP_DEVINFO_DATA& info, std::wstring& name) {
 
 }  // namespace
 
+namespace {
+// Calls `visit` for every device of a list, in the system's order, then releases it.
+template <class Visit>
+void forEachDevice(HDEVINFO set, Visit visit) {
+    if (set == INVALID_HANDLE_VALUE) return;
+    for (DWORD index = 0;; ++index) {
+        SP_DEVINFO_DATA info = SP_DEVINFO_DATA();
+        info.cbSize = sizeof info;
+        if (!SetupDiEnumDeviceInfo(set, index, &info)) break;
+        visit(set, info);
+    }
+    SetupDiDestroyDeviceInfoList(set);
+}
+}  // namespace
+
 UsbDeviceList listUsbDevices() {
     UsbDeviceList list;
     const GetDevicePropertyFn query = findPropertyQuery();
     list.propertyQueryAvailable = query != nullptr;
-    HDEVINFO set = SetupDiGetClassDevsW(nullptr, L"USB", nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES);
-    if (set == INVALID_HANDLE_VALUE) return list;
-    SP_DEVINFO_DATA info;
-    for (DWORD index = 0;; ++index) {
-        info = SP_DEVINFO_DATA();
-        info.cbSize = sizeof info;
-        if (!SetupDiEnumDeviceInfo(set, index, &info)) break;
-        UsbDevice device;
-        device.hasInstanceId = instanceId(info, device.instanceId);
-        if (query != nullptr) device.hasDescription = busDescription(query, set, info, device.description);
-        list.devices.push_back(std::move(device));
-    }
-    SetupDiDestroyDeviceInfoList(set);
+    forEachDevice(SetupDiGetClassDevsW(nullptr, L"USB", nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES),
+                  [&](HDEVINFO set, SP_DEVINFO_DATA& info) {
+                      UsbDevice device;
+                      device.hasInstanceId = instanceId(info, device.instanceId);
+                      if (query != nullptr)
+                          device.hasDescription = busDescription(query, set, info, device.description);
+                      list.devices.push_back(std::move(device));
+                  });
     return list;
 }
 
@@ -117,20 +127,14 @@ PortList listSerialPorts() {
     DWORD count = 0;
     if (!SetupDiClassGuidsFromNameW(L"Ports", &guid, 1, &count) || count == 0) return list;
     list.classFound = true;
-    HDEVINFO set = SetupDiGetClassDevsW(&guid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_PROFILE);
-    if (set == INVALID_HANDLE_VALUE) return list;
-    SP_DEVINFO_DATA info;
-    for (DWORD index = 0;; ++index) {
-        info = SP_DEVINFO_DATA();
-        info.cbSize = sizeof info;
-        if (!SetupDiEnumDeviceInfo(set, index, &info)) break;
-        PortDevice port;
-        port.hasInstanceId = instanceId(info, port.instanceId);
-        port.hasFriendlyName = friendlyName(set, info);
-        port.hasPortName = portName(set, info, port.portName);
-        list.ports.push_back(std::move(port));
-    }
-    SetupDiDestroyDeviceInfoList(set);
+    forEachDevice(SetupDiGetClassDevsW(&guid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_PROFILE),
+                  [&](HDEVINFO set, SP_DEVINFO_DATA& info) {
+                      PortDevice port;
+                      port.hasInstanceId = instanceId(info, port.instanceId);
+                      port.hasFriendlyName = friendlyName(set, info);
+                      port.hasPortName = portName(set, info, port.portName);
+                      list.ports.push_back(std::move(port));
+                  });
     return list;
 }
 

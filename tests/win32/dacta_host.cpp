@@ -28,8 +28,10 @@ namespace {
 int passed = 0;
 int failed = 0;
 std::atomic<int> progress{0};  // checks made so far, for the watchdog
+std::mutex checkLock;          // a second thread checks too, during a capture
 
 void check(bool ok, const std::string& what, const std::string& detail = std::string()) {
+    std::lock_guard<std::mutex> lock(checkLock);
     (ok ? passed : failed)++;
     ++progress;
     std::printf("%s %s%s%s\n", ok ? "PASS" : "FAIL", what.c_str(), detail.empty() ? "" : ": ", detail.c_str());

@@ -197,7 +197,9 @@ int main(int argc, char** argv) {
         std::atomic<bool> readOk{true};
         std::thread reader([&] { readOk = readLine(port, reply, readError); });
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        check(writeAll(port, "Unplug\n"), "write the unplug request");
+        // No flush here: the peer may close the pty before a flush returns.
+        std::size_t sent = 0;
+        check(sp::write(port, "Unplug\n", 7, sent) && sent == 7, "write the unplug request");
         reader.join();
         check(!readOk, "pending read fails on unplug", "error " + number(readError) + (reply.empty() ? "" : ", got " + shown(reply)));
         const bool alive = sp::probe(port);

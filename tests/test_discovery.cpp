@@ -209,11 +209,11 @@ TEST_F(Discovery, Scenarios) {
         {"nothing plugged", {}, "Orvia", "0002", "", false},
     };
     for (const Scenario& c : cases) {
-        for (const auto& spec : c.plugged) sys.plug(spec);
+        for (const auto& usb : c.plugged) sys.plug(usb);
         UsbSerialDevicesNubo discovery(c.name, "9A7E", c.product);
         EXPECT_EQ(discovery.getCommPort(), c.port.empty() ? "" : sys.devPath(c.port)) << c.what;
         EXPECT_EQ(UsbSerialDevicesNubo::isConnected(c.name, "9A7E", c.product), c.connected) << c.what;
-        for (const auto& spec : c.plugged) sys.unplug(spec.busPath);
+        for (const auto& usb : c.plugged) sys.unplug(usb.busPath);
     }
 }
 

@@ -4,37 +4,10 @@
 #include <string>
 
 #include "dacta.h"
+#include "fixtures/ResultMessages.h"
 
 TEST(Frame, EveryCodeHasItsMessage) {
-    const std::pair<int, const char*> table[] = {
-        {3, "Template of requested id overwritten"},
-        {2, "Device has no template enrolled"},
-        {1, "Device already initialized"},
-        {0, "Success"},
-        {-1, "Unknown error"},
-        {-2, "No device connected"},
-        {-3, "Null pointer in argument"},
-        {-4, "Invalid Argument"},
-        {-5, "Error during capture of fingerprint image"},
-        {-6, "Timeout of fingerprint capture"},
-        {-7, "Error on USB communication"},
-        {-8, "Failed to perform IO operation on host"},
-        {-9, "Template was already in device database"},
-        {-10, "Error while merging templates"},
-        {-11, "Error while matching templates"},
-        {-12, "Invalid firmware file"},
-        {-13, "Device do not have enough memory to perform requested operation"},
-        {-14, "No template enrolled with requested id"},
-        {-15, "Invalid Error number"},
-        {-16, "Unavailable feature in this model"},
-        {-17, "More recent version of firmware already installed"},
-        {-18, "Fingerprint not identified"},
-        {-19, "Device is busy"},
-        {-20, "Capture was canceled"},
-        {-21, "Fingerprint not detected"},
-        {-22, "Template is not in a valid format or it is corrupted"},
-    };
-    for (const auto& entry : table) {
+    for (const auto& entry : dacta_test::kResultMessages) {
         char* message = nullptr;
         ASSERT_EQ(DACTA_GetErrorMessage(entry.first, &message), 0) << entry.first;
         ASSERT_NE(message, nullptr);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "dacta.h"
+#include "fixtures/ResultMessages.h"
 
 namespace {
 
@@ -249,34 +250,7 @@ bool writePgm(const std::string& path, const Image& image) {
 // ---------------------------------------------------------------- the checks
 
 void frameChecks(const Dacta& dll, Reader& reader, const std::string& port) {
-    static const std::pair<int, const char*> messages[] = {
-        {3, "Template of requested id overwritten"},
-        {2, "Device has no template enrolled"},
-        {1, "Device already initialized"},
-        {0, "Success"},
-        {-1, "Unknown error"},
-        {-2, "No device connected"},
-        {-3, "Null pointer in argument"},
-        {-4, "Invalid Argument"},
-        {-5, "Error during capture of fingerprint image"},
-        {-6, "Timeout of fingerprint capture"},
-        {-7, "Error on USB communication"},
-        {-8, "Failed to perform IO operation on host"},
-        {-9, "Template was already in device database"},
-        {-10, "Error while merging templates"},
-        {-11, "Error while matching templates"},
-        {-12, "Invalid firmware file"},
-        {-13, "Device do not have enough memory to perform requested operation"},
-        {-14, "No template enrolled with requested id"},
-        {-15, "Invalid Error number"},
-        {-16, "Unavailable feature in this model"},
-        {-17, "More recent version of firmware already installed"},
-        {-18, "Fingerprint not identified"},
-        {-19, "Device is busy"},
-        {-20, "Capture was canceled"},
-        {-21, "Fingerprint not detected"},
-        {-22, "Template is not in a valid format or it is corrupted"},
-    };
+    const auto& messages = dacta_test::kResultMessages;
     std::string wrong;
     for (const auto& entry : messages) {
         char* message = nullptr;

@@ -1,0 +1,27 @@
+// A C++ host linked against the shared library: the exported classes must be
+// usable through what the library exports, inline parts included.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "facade/Nubo.h"
+#include "transactions/ImageCaptures.h"
+#include "transactions/WaitNoFinger.h"
+#include "utils/Utils.h"
+
+TEST(CxxHost, UsesTheExportedClasses) {
+    NuboLib::Transactions::GetDedo capture(nullptr);
+    std::string received = "GetDedo\r\n0|4|2|1842220450|AAECAwQFBgc=\r\n";
+    capture.response.pushReceivedMessage(received);
+    EXPECT_EQ(capture.response.code, 0);
+    EXPECT_TRUE(capture.validateTransaction());
+    EXPECT_EQ(capture.response.image.size(), 8u);
+
+    NuboLib::Transactions::WaitNoFinger wait(nullptr);
+    EXPECT_EQ(wait.response.expectedEcho(), "WaitNoFinger");
+    EXPECT_EQ(NuboLib::Utils::to_pipe(std::string("SetBaudRate"), 9600), "SetBaudRate|9600");
+
+    NuboLib::Nubo::setComPort("/nonexistent/port");
+    NuboLib::Nubo nubo;
+    EXPECT_EQ(nubo.waitNoFinger(), -8);  // the port cannot be opened
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "facade/Nubo.h"
+#include "transactions/messages/ImageMessages.h"
 
 namespace NuboLib {
 namespace CApi {
@@ -46,7 +47,7 @@ inline char* handOutString(const std::string& text) {
 
 // Whether an image can go to the host: the host reads width x height bytes.
 inline bool usableImage(const std::vector<unsigned char>& image, unsigned int width, unsigned int height) {
-    return !image.empty() && image.size() >= static_cast<std::uint64_t>(width) * height;
+    return !image.empty() && Transactions::Messages::detail::imageComplete(width, height, image.size());
 }
 
 // A new copy of the image bytes.

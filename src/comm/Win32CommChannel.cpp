@@ -111,11 +111,20 @@ bool Win32CommChannel::receiveFromChannel(ICommReceiveMessage& message) {
 }
 
 std::size_t Win32CommChannel::write(const std::string& data) {
+    return writeChunks(data.data(), data.size(), kLineChunk, false);
+}
+
+std::size_t Win32CommChannel::writeChunks(const void* data, std::size_t size, std::size_t chunkSize,
+                                          bool reportFailure) {
+    const char* bytes = static_cast<const char*>(data);
     std::size_t total = 0;
-    while (total < data.size()) {
-        const std::size_t chunk = std::min(kLineChunk, data.size() - total);
+    while (total < size) {
+        const std::size_t chunk = std::min(chunkSize, size - total);
         std::size_t written = 0;
-        if (!SerialPort::write(handle, data.data() + total, chunk, written)) break;
+        if (!SerialPort::write(handle, bytes + total, chunk, written)) {
+            if (reportFailure) std::cout << "Error: " << SerialPort::lastError() << std::endl;
+            break;
+        }
         SerialPort::flush(handle);
         if (written == 0) break;
         total += written;  // a partial chunk goes on from its first unwritten byte
@@ -197,20 +206,7 @@ int Win32CommChannel::read(unsigned char* buffer, int size) {
 
 int Win32CommChannel::write(const unsigned char* data, int size) {
     if (data == nullptr || size <= 0) return 0;
-    const std::size_t length = static_cast<std::size_t>(size);
-    std::size_t total = 0;
-    while (total < length) {
-        const std::size_t chunk = std::min(kByteChunk, length - total);
-        std::size_t written = 0;
-        if (!SerialPort::write(handle, data + total, chunk, written)) {
-            std::cout << "Error: " << SerialPort::lastError() << std::endl;
-            break;
-        }
-        SerialPort::flush(handle);
-        if (written == 0) break;
-        total += written;
-    }
-    return static_cast<int>(total);
+    return static_cast<int>(writeChunks(data, static_cast<std::size_t>(size), kByteChunk, true));
 }
 
 }  // namespace Comm

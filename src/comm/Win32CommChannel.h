@@ -48,6 +48,9 @@ private:
     // Keeps whole request lines from interleaving (a cancel during a long request).
     std::mutex writeMutex;
     int read(std::string& text, ICommReceiveMessage* echoOf);
+    // Writes in chunks, each flushed; stops at a failed or empty chunk. The byte-buffer
+    // write reports a failure on standard output.
+    std::size_t writeChunks(const void* data, std::size_t size, std::size_t chunkSize, bool reportFailure);
 };
 
 }  // namespace Comm

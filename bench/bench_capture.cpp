@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "transactions/ImageCaptures.h"
-#include "transactions/TemplateCaptures.h"
+#include "transactions/Capture.h"
+#include "ReplyLines.h"
 #include "utils/Utils.h"
 
 using namespace NuboLib::Transactions;
@@ -36,11 +36,6 @@ const std::vector<unsigned char>& pixels() {
     return p;
 }
 
-std::string crcText(const std::string& text) {
-    return std::to_string(Utils::calculate_checksum(
-        reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned>(text.size())));
-}
-
 void report(benchmark::State& state, std::size_t wireBytes) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(wireBytes));
@@ -54,8 +49,7 @@ void report(benchmark::State& state, std::size_t wireBytes) {
 // The reply as the reader sends it: its echo of the request, then the result line.
 void ParseGetDedoReply(benchmark::State& state) {
     const std::vector<unsigned char>& p = pixels();
-    const std::string b64 = Utils::base64_encode(p.data(), static_cast<unsigned>(p.size()));
-    std::string received = "GetDedo\r\n" + Utils::to_pipe(0, kWidth, kHeight, crcText(b64), b64) + "\r\n";
+    std::string received = "GetDedo\r\n" + simreader::imageReplyLine(0, kWidth, kHeight, p) + "\r\n";
     for (auto _ : state) {
         GetDedo t(nullptr);
         t.response.pushReceivedMessage(received);

@@ -10,7 +10,7 @@
 
 #include "SimReader.h"
 #include "comm/CommChannel.h"
-#include "transactions/WaitNoFinger.h"
+#include "transactions/Device.h"
 
 namespace {
 

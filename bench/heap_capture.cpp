@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "FingerprintImage.h"
+#include "ReplyLines.h"
 #include "SimReader.h"
 #include "dacta.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "transactions/TemplateCaptures.h"
+#include "transactions/Capture.h"
 #include "utils/Utils.h"
 
 namespace Utils = NuboLib::Utils;

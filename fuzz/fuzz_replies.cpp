@@ -7,9 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "transactions/ImageCaptures.h"
-#include "transactions/TemplateCaptures.h"
-#include "transactions/WaitNoFinger.h"
+#include "transactions/Capture.h"
+#include "transactions/Device.h"
 
 using namespace NuboLib::Transactions;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FingerprintImage.h"
+#include "ReplyLines.h"
 #include "SimReader.h"
 #include "dacta.h"
 #include "facade/Nubo.h"
@@ -25,19 +25,7 @@ const std::string kCrLf = "\r\n";
 const std::string kExample = "0|4|2|1842220450|AAECAwQFBgc=";
 const Bytes kEight = {0, 1, 2, 3, 4, 5, 6, 7};
 
-Bytes pattern(std::size_t n) {
-    Bytes b(n);
-    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<unsigned char>(i * 7 + 3);
-    return b;
-}
-
-// An image reply line with any sizes and pixels; `crcDelta` spoils the checksum.
-std::string imageLine(int code, unsigned width, unsigned height, const Bytes& pixels, unsigned crcDelta = 0) {
-    const std::string b64 = NuboLib::Utils::base64_encode(pixels.data(), static_cast<unsigned>(pixels.size()));
-    const unsigned crc = NuboLib::Utils::calculate_checksum(reinterpret_cast<const unsigned char*>(b64.data()),
-                                                            static_cast<unsigned>(b64.size()));
-    return NuboLib::Utils::to_pipe(code, width, height, crc + crcDelta, b64);
-}
+using simreader::pattern;
 
 // Every test starts with no channel and the port fixed to its own reader.
 class CaptureApi : public dacta_test::FixedPortReader {
@@ -120,14 +108,14 @@ TEST_F(CaptureApi, ImageCaptures) {
         {"the example", Reply::now(kExample + kCrLf), 0, 4, 2, 2, kEight},
         {"echo first", Reply::echoThen(kExample + kCrLf), 0, 4, 2, 2, kEight},
         {"echo, result 300 ms later", Reply::echoThen(kExample + kCrLf, Millis(300)), 0, 4, 2, 2, kEight},
-        {"301 rows", Reply::now(imageLine(0, 2, 301, p602) + kCrLf), 0, 2, 301, 281, p602},
-        {"300 rows", Reply::now(imageLine(0, 2, 300, p600) + kCrLf), 0, 2, 300, 300, p600},
+        {"301 rows", Reply::now(simreader::imageReplyLine(0, 2, 301, p602) + kCrLf), 0, 2, 301, 281, p602},
+        {"300 rows", Reply::now(simreader::imageReplyLine(0, 2, 300, p600) + kCrLf), 0, 2, 300, 300, p600},
         {"checksum mismatch", Reply::now("0|4|2|1842220451|AAECAwQFBgc=\r\n"), -7, 4, 2, 2, kEight},
-        {"checksum mismatch, 301 rows", Reply::now(imageLine(0, 2, 301, p602, 1) + kCrLf), -7, 2, 301, 301, p602},
+        {"checksum mismatch, 301 rows", Reply::now(simreader::imageReplyLine(0, 2, 301, p602, 1) + kCrLf), -7, 2, 301, 301, p602},
         {"code 0, width 0", Reply::now("0|0|2|1842220450|AAECAwQFBgc=\r\n"), 0, 0, 0, 0, {}},
         {"the reader's error", Reply::now("-6|0|0|0|\r\n"), -6, 0, 0, 0, {}},
-        {"short image", Reply::now(imageLine(0, 4, 2, {0, 1, 2}) + kCrLf), -7, 0, 0, 0, {}},
-        {"short image, 301 rows", Reply::now(imageLine(0, 2, 301, pattern(100)) + kCrLf), -7, 0, 0, 0, {}},
+        {"short image", Reply::now(simreader::imageReplyLine(0, 4, 2, {0, 1, 2}) + kCrLf), -7, 0, 0, 0, {}},
+        {"short image, 301 rows", Reply::now(simreader::imageReplyLine(0, 2, 301, pattern(100)) + kCrLf), -7, 0, 0, 0, {}},
         {"width not a number", Reply::now("0|four|2|1842220450|AAECAwQFBgc=\r\n"), -1, 0, 0, 0, {}},
         {"six fields", Reply::now(kExample + "|x\r\n"), -1, 0, 0, 0, {}},
     };
@@ -167,7 +155,7 @@ TEST_F(CaptureApi, ImageAndTemplate) {
          p602, "QUJD", 55},
         {"template checksum not a number", Reply::now(kExample + "|55|x|QUJD\r\n"), -1, 0, 0, {}, nullptr, 0},
         {"seven fields", Reply::now(kExample + "|55|3675219920\r\n"), -1, 0, 0, {}, nullptr, 0},
-        {"short image", Reply::now(imageLine(0, 4, 2, {0, 1, 2}) + "|55|3675219920|QUJD\r\n"), -7, 0, 0, {},
+        {"short image", Reply::now(simreader::imageReplyLine(0, 4, 2, {0, 1, 2}) + "|55|3675219920|QUJD\r\n"), -7, 0, 0, {},
          nullptr, 0},
         {"the reader's error", Reply::now("-5|0|0|0||0|0|\r\n"), -5, 0, 0, {}, nullptr, 0},
     };

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "transactions/ImageCaptures.h"
-#include "transactions/TemplateCaptures.h"
+#include "transactions/Capture.h"
+#include "ReplyLines.h"
 #include "utils/Utils.h"
 
 using namespace NuboLib::Transactions;
@@ -18,25 +18,12 @@ using Bytes = std::vector<unsigned char>;
 
 namespace {
 
-Bytes pattern(std::size_t n) {
-    Bytes b(n);
-    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<unsigned char>(i * 7 + 3);
-    return b;
-}
+using simreader::pattern;
 
 Bytes prefix(const Bytes& b, std::size_t n) { return Bytes(b.begin(), b.begin() + n); }
 
 // Fields 1 to 5 of an image reply; `crcDelta` spoils the checksum.
-std::string imageFields(int code, unsigned width, unsigned height, const Bytes& pixels,
-                        unsigned crcDelta = 0) {
-    const std::string b64 =
-        NuboLib::Utils::base64_encode(pixels.data(), static_cast<unsigned>(pixels.size()));
-    const unsigned crc = NuboLib::Utils::calculate_checksum(
-                             reinterpret_cast<const unsigned char*>(b64.data()),
-                             static_cast<unsigned>(b64.size())) +
-                         crcDelta;
-    return NuboLib::Utils::to_pipe(code, width, height, crc, b64);
-}
+using simreader::imageReplyLine;
 
 const Bytes kEight = {0, 1, 2, 3, 4, 5, 6, 7};
 const std::string kExample = "0|4|2|1842220450|AAECAwQFBgc=";
@@ -146,26 +133,26 @@ TEST(ImageCommands, ReplyTable) {
         // a CRC-32 covers the whole field, also what follows the end of the base64
         {"0|4|2|1842220450|AAECAwQFBgc=!", -7, "=", 4, 2, kEight, true, false, 0, {}},
         // 301 rows: the cropping commands drop the last 20
-        {imageFields(0, 2, 301, p602), 0, "=", 2, 301, p602, true, true, 281, prefix(p602, 562)},
-        {imageFields(0, 2, 300, prefix(p602, 600)), 0, "=", 2, 300, prefix(p602, 600), true,
+        {imageReplyLine(0, 2, 301, p602), 0, "=", 2, 301, p602, true, true, 281, prefix(p602, 562)},
+        {imageReplyLine(0, 2, 300, prefix(p602, 600)), 0, "=", 2, 300, prefix(p602, 600), true,
          false, 0, {}},
-        {imageFields(1, 2, 400, p800), 1, "=", 2, 400, p800, true, true, 380, prefix(p800, 760)},
-        {imageFields(-3, 2, 400, p800), -3, "=", 2, 400, p800, true, false, 0, {}},
-        {imageFields(0, 2, 400, p800, 1), -7, "=", 2, 400, p800, true, false, 0, {}},
+        {imageReplyLine(1, 2, 400, p800), 1, "=", 2, 400, p800, true, true, 380, prefix(p800, 760)},
+        {imageReplyLine(-3, 2, 400, p800), -3, "=", 2, 400, p800, true, false, 0, {}},
+        {imageReplyLine(0, 2, 400, p800, 1), -7, "=", 2, 400, p800, true, false, 0, {}},
         // a larger image is kept; a crop cuts it to the rows that stay
-        {imageFields(0, 4, 2, pattern(9)), 0, "=", 4, 2, pattern(9), true, false, 0, {}},
-        {imageFields(0, 2, 301, p610), 0, "=", 2, 301, p610, true, true, 281, prefix(p610, 562)},
+        {imageReplyLine(0, 4, 2, pattern(9)), 0, "=", 4, 2, pattern(9), true, false, 0, {}},
+        {imageReplyLine(0, 2, 301, p610), 0, "=", 2, 301, p610, true, true, 281, prefix(p610, 562)},
         // an image shorter than width x height is a payload error, never cropped
-        {imageFields(0, 2, 301, prefix(p602, 100)), -7, "=", 2, 301, prefix(p602, 100), false,
+        {imageReplyLine(0, 2, 301, prefix(p602, 100)), -7, "=", 2, 301, prefix(p602, 100), false,
          false, 0, {}},
-        {imageFields(2, 4, 2, prefix(kEight, 7)), -7, "=", 4, 2, prefix(kEight, 7), false, false,
+        {imageReplyLine(2, 4, 2, prefix(kEight, 7)), -7, "=", 4, 2, prefix(kEight, 7), false, false,
          0, {}},
-        {imageFields(-3, 2, 301, prefix(p602, 100)), -3, "=", 2, 301, prefix(p602, 100), false,
+        {imageReplyLine(-3, 2, 301, prefix(p602, 100)), -3, "=", 2, 301, prefix(p602, 100), false,
          false, 0, {}},
-        {imageFields(0, 2, 400, prefix(p602, 100), 1), -7, "=", 2, 400, prefix(p602, 100), false,
+        {imageReplyLine(0, 2, 400, prefix(p602, 100), 1), -7, "=", 2, 400, prefix(p602, 100), false,
          false, 0, {}},
         // 65536 x 65536 is 0 in 32 bits: the product must not wrap
-        {imageFields(0, 65536, 65536, kEight), -7, "=", 65536, 65536, kEight, false, false, 0, {}},
+        {imageReplyLine(0, 65536, 65536, kEight), -7, "=", 65536, 65536, kEight, false, false, 0, {}},
     };
     for (const ImageCommand& cmd : imageCommands()) {
         for (const Case& c : cases) {
@@ -303,7 +290,7 @@ TEST(GetFingerprint, ReplyTable) {
     EXPECT_EQ(t.response.quality, 0);
     EXPECT_FALSE(t.validateTransaction());
 
-    const std::string f301 = imageFields(0, 2, 301, pattern(602));
+    const std::string f301 = imageReplyLine(0, 2, 301, pattern(602));
     const std::string full = kExample + kTemplate;
     const struct {
         std::string received;
@@ -328,14 +315,14 @@ TEST(GetFingerprint, ReplyTable) {
         {kExample + "|55|3675219920", -1, "=", 0, 0, 0, 0, "", false},
         {kExample + kTemplate + "|", -1, "=", 0, 0, 0, 0, "", false},
         {f301 + kTemplate, 0, "=", 2, 281, 562, 55, "QUJD", true},
-        {imageFields(-5, 2, 301, pattern(602)) + kTemplate, -5, "=", 2, 301, 602, 55, "QUJD", true},
+        {imageReplyLine(-5, 2, 301, pattern(602)) + kTemplate, -5, "=", 2, 301, 602, 55, "QUJD", true},
         // a template mismatch comes after the crop, which stays
         {f301 + "|55|3675219921|QUJD", -7, "=", 2, 281, 562, 55, "QUJD", true},
-        {imageFields(0, 2, 301, pattern(602), 1) + kTemplate, -7, "=", 2, 301, 602, 55, "QUJD",
+        {imageReplyLine(0, 2, 301, pattern(602), 1) + kTemplate, -7, "=", 2, 301, 602, 55, "QUJD",
          true},
         // a short image: -7, not cropped, not valid; the template is still read
-        {imageFields(0, 2, 301, pattern(100)) + kTemplate, -7, "=", 2, 301, 100, 55, "QUJD", false},
-        {imageFields(-5, 2, 301, pattern(100)) + kTemplate, -5, "=", 2, 301, 100, 55, "QUJD",
+        {imageReplyLine(0, 2, 301, pattern(100)) + kTemplate, -7, "=", 2, 301, 100, 55, "QUJD", false},
+        {imageReplyLine(-5, 2, 301, pattern(100)) + kTemplate, -5, "=", 2, 301, 100, 55, "QUJD",
          false},
     };
     for (const auto& c : cases) {

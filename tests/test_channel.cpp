@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "test_channel_support.h"
+#include "fixtures/ChannelSupport.h"
 
 using namespace channeltest;
 using NuboLib::Comm::CommChannel;

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "test_channel_support.h"
+#include "fixtures/ChannelSupport.h"
 
 using namespace channeltest;
 using NuboLib::Transactions::WaitNoFinger;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "facade/Nubo.h"
-#include "transactions/ImageCaptures.h"
-#include "transactions/WaitNoFinger.h"
+#include "transactions/Capture.h"
+#include "transactions/Device.h"
 #include "utils/Utils.h"
 
 TEST(CxxHost, UsesTheExportedClasses) {

@@ -9,16 +9,13 @@
 #include <vector>
 
 #include "facade/Nubo.h"
-#include "transactions/messages/ImageMessages.h"
+#include "transactions/ResultCodes.h"
+#include "transactions/messages/CaptureMessages.h"
 
 namespace NuboLib {
 namespace CApi {
 
 Nubo& facade();
-
-constexpr int kUnknownError = -1;
-constexpr int kNullPointer = -3;
-constexpr int kInvalidArgument = -4;
 
 // Every exception ends at the boundary as -1.
 template <class F>
@@ -26,7 +23,7 @@ int guarded(F body) {
     try {
         return body();
     } catch (...) {
-        return kUnknownError;
+        return Result::UnknownError;
     }
 }
 

@@ -1,26 +1,12 @@
 #include "comm/UsbSerialDevicesNubo.h"
 
+#include "comm/WideText.h"
+
 namespace NuboLib {
 namespace Comm {
 namespace Devices {
 
 namespace {
-
-// System texts are narrowed to their low bytes and ours widened byte by byte, so
-// that a text survives the round trip.
-std::string narrow(const std::wstring& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t c : text) out.push_back(static_cast<char>(static_cast<unsigned char>(c & 0xFF)));
-    return out;
-}
-
-std::wstring widen(const std::string& text) {
-    std::wstring out;
-    out.reserve(text.size());
-    for (char c : text) out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool contains(const std::wstring& text, const std::string& part) {
     return !part.empty() && text.find(widen(part)) != std::wstring::npos;

@@ -1,9 +1,6 @@
 #include "facade/Nubo.h"
 
 #include "comm/UsbSerialDevicesNubo.h"
-#include "facade/NuboRoad.h"
-#include "transactions/WaitNoFinger.h"
-#include "transactions/messages/LinkMessages.h"
 
 namespace NuboLib {
 
@@ -113,33 +110,6 @@ bool Nubo::isConnected() {
     if (name.empty()) return false;
     return UsbSerialDevicesNubo::isConnected(name, kVendorId, kReaderProductId) ||
            UsbSerialDevicesNubo::isConnected(name, kVendorId, kCardReaderProductId);
-}
-
-int Nubo::waitNoFinger() { return run<Transactions::WaitNoFinger>(); }
-
-int Nubo::sendAlone(Comm::ICommSendMessage& request) {
-    std::shared_ptr<Comm::CommChannel> current;
-    std::unique_lock<std::mutex> lock(mutex, std::try_to_lock);
-    if (lock.owns_lock()) {
-        if (!check_comm_ready()) return -8;
-        current = currentChannel();
-    } else {
-        // An operation runs: write on its channel as it is, never replace it.
-        current = currentChannel();
-    }
-    if (!current) return -8;
-    return current->sendToChannel(request) ? 0 : -1;
-}
-
-int Nubo::cancel() {
-    Transactions::Messages::EnvioCancel request;
-    return sendAlone(request);
-}
-
-int Nubo::SetBaudrate(int baudrate) {
-    Transactions::Messages::EnvioSetBaudrate request;
-    request.set_baudrate(baudrate);
-    return sendAlone(request);
 }
 
 }  // namespace NuboLib

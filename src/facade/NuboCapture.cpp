@@ -1,8 +1,7 @@
 // Capture operations: images, image and template, template extraction.
 
 #include "facade/NuboRoad.h"
-#include "transactions/ImageCaptures.h"
-#include "transactions/TemplateCaptures.h"
+#include "transactions/Capture.h"
 
 namespace NuboLib {
 

@@ -4,24 +4,27 @@
 #include <memory>
 
 #include "facade/Nubo.h"
+#include "transactions/ResultCodes.h"
 
 namespace NuboLib {
 
 template <class T, class Fill, class Out>
 int Nubo::run(Fill fill, Out out, Copy when) {
     std::lock_guard<std::mutex> lock(mutex);
-    if (!check_comm_ready()) return -8;
+    if (!check_comm_ready()) return Result::HostIo;
     const std::shared_ptr<Comm::CommChannel> current = currentChannel();
-    if (!current) return -8;
+    if (!current) return Result::HostIo;
     std::unique_ptr<T> transaction(new T(current.get()));
     fill(transaction->request);
     bool valid = false;
-    const std::string line = transaction->request.pullMessageToSend();
-    int result = -4;
+    std::string line = transaction->request.pullMessageToSend();
+    int result = Result::InvalidArgument;
     if (!line.empty()) {
+        // The reply recognises exactly what went out as its echo.
+        transaction->response.setSentLine(line);
         // Stale input goes before the request is written: a quick answer must stay.
         current->purgeCommPort();
-        if (current->sendLine(line) && current->receiveFromChannel(transaction->response))
+        if (current->sendLine(std::move(line)) && current->receiveFromChannel(transaction->response))
             valid = transaction->validateTransaction();
         result = transaction->response.code;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transactions/ResultCodes.h"
+
 namespace NuboLib {
 namespace Comm {
 class CommChannel;
@@ -30,7 +32,7 @@ public:
 
 protected:
     // The check most commands use: a result line was accepted and its code converted.
-    bool usualValidation() const { return response.code != -1 && !response.text.empty(); }
+    bool usualValidation() const { return response.code != Result::UnknownError && !response.text.empty(); }
 };
 
 }  // namespace Transactions

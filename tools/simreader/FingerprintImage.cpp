@@ -3,21 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <random>
 
-#include "SimReader.h"
-#include "utils/Utils.h"
 
 namespace simreader {
 
 namespace {
 const double kPi = 3.14159265358979323846;
-
-unsigned crcOf(const std::string& text) {
-    return NuboLib::Utils::calculate_checksum(reinterpret_cast<const unsigned char*>(text.data()),
-                                              static_cast<unsigned>(text.size()));
-}
 }  // namespace
 
 std::vector<unsigned char> fingerprintImage(unsigned int width, unsigned int height, unsigned int seed) {
@@ -62,55 +54,6 @@ std::vector<unsigned char> fingerprintImage(unsigned int width, unsigned int hei
         }
     }
     return pixels;
-}
-
-std::string imageReplyLine(int code, unsigned int width, unsigned int height,
-                           const std::vector<unsigned char>& pixels) {
-    const std::string b64 =
-        NuboLib::Utils::base64_encode(pixels.data(), static_cast<unsigned>(pixels.size()));
-    return NuboLib::Utils::to_pipe(code, width, height, crcOf(b64), b64);
-}
-
-std::string fingerprintReplyLine(int code, unsigned int width, unsigned int height,
-                                 const std::vector<unsigned char>& pixels, int quality,
-                                 const std::string& templateBase64) {
-    return NuboLib::Utils::to_pipe(imageReplyLine(code, width, height, pixels), quality,
-                                   crcOf(templateBase64), templateBase64);
-}
-
-std::string extractReplyLine(int code, int quality, const std::string& templateBase64) {
-    return NuboLib::Utils::to_pipe(code, quality, crcOf(templateBase64), templateBase64);
-}
-
-std::string templateFor(const std::vector<unsigned char>& pixels) {
-    // 64 bytes of block averages: stable for the same image, different for others.
-    std::vector<unsigned char> summary(64, 0);
-    if (!pixels.empty()) {
-        const std::size_t block = (pixels.size() + 63) / 64;
-        for (std::size_t i = 0; i < 64; ++i) {
-            std::uint64_t sum = 0;
-            std::size_t n = 0;
-            for (std::size_t j = i * block; j < std::min(pixels.size(), (i + 1) * block); ++j, ++n)
-                sum += pixels[j];
-            summary[i] = static_cast<unsigned char>(n ? sum / n : 0);
-        }
-    }
-    return NuboLib::Utils::base64_encode(summary.data(), 64);
-}
-
-void answerCaptures(SimReader& reader, unsigned int width, unsigned int height) {
-    const auto pixels = std::make_shared<const std::vector<unsigned char>>(fingerprintImage(width, height));
-    const std::string image = imageReplyLine(0, width, height, *pixels) + "\r\n";
-    for (const char* keyword : {"GetDedo", "GetDedoImmediate", "GetRawImage", "GetAdjustedImage"})
-        reader.on(keyword, Reply::now(image));
-    reader.on("GetFingerprint",
-              Reply::now(fingerprintReplyLine(0, width, height, *pixels, 80, templateFor(*pixels)) + "\r\n"));
-    reader.on("ExtractTemplate", Handler([](const std::string& line) {
-                  const std::vector<std::string> fields = NuboLib::Utils::string_split(line, '|');
-                  if (fields.size() != 4) return Reply::now("-4|0|0|\r\n");
-                  return Reply::now(extractReplyLine(0, 75, templateFor(NuboLib::Utils::base64_decode(fields[3]))) +
-                                    "\r\n");
-              }));
 }
 
 }  // namespace simreader

@@ -21,7 +21,8 @@
 #include <system_error>
 #include <vector>
 
-#include "FingerprintImage.h"
+#include "Answers.h"
+#include "ReplyLines.h"
 #include "SimReader.h"
 
 namespace {
@@ -197,9 +198,8 @@ private:
             unsigned long long bytes = static_cast<unsigned long long>(width) * height;
             words >> bytes;
             if (bytes > 16u * 1024 * 1024) return "error too large";
-            std::vector<unsigned char> pixels(static_cast<std::size_t>(bytes));
-            for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i);
-            reader_.on(keyword, reply_(simreader::imageReplyLine(code, width, height, pixels)));
+            reader_.on(keyword, reply_(simreader::imageReplyLine(code, width, height,
+                                                                 simreader::ramp(static_cast<std::size_t>(bytes)))));
             return "ok";
         }
         if (command == "silent") {
@@ -268,7 +268,7 @@ int main(int argc, char** argv) {
     bool verbose = false;
     bool hasDefault = false;
     std::string defaultText;
-    std::map<std::string, std::string> replies{{"WaitNoFinger", "0"}};
+    std::map<std::string, std::string> replies;
     std::vector<std::string> silent;
 
     for (int i = 1; i < argc; ++i) {
@@ -322,7 +322,7 @@ int main(int argc, char** argv) {
         auto reply = [echo](const std::string& text) {
             return echo ? simreader::Reply::echoThen(text + "\r\n") : simreader::Reply::now(text + "\r\n");
         };
-        simreader::answerCaptures(reader);  // a finger is always on the sensor
+        simreader::answerAll(reader);  // a finger is always on the sensor
         for (const auto& entry : replies) reader.on(entry.first, reply(entry.second));
         for (const auto& keyword : silent) reader.on(keyword, simreader::Reply::silent());
         if (hasDefault) reader.otherwise(reply(defaultText));

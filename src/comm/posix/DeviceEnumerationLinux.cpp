@@ -9,7 +9,6 @@
 //   into a USB device (ttyACM, ttyUSB); its instance id: that USB device's;
 // - the friendly name: every such tty has one (Windows names every port its driver installs);
 // - "PortName": <root>/dev/<tty>, readable when that node exists.
-// Bytes are widened one per wide character, so narrowing gives them back unchanged.
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include <system_error>
 
 #include "comm/DeviceEnumeration.h"
+#include "comm/WideText.h"
 
 namespace fs = std::filesystem;
 
@@ -36,13 +36,6 @@ std::string under(const std::string& root, const std::string& rest) {
     while (out.size() > 1 && out.back() == '/') out.pop_back();
     if (out != "/") out += '/';
     return out + rest;
-}
-
-std::wstring widen(const std::string& text) {
-    std::wstring out;
-    out.reserve(text.size());
-    for (char c : text) out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
-    return out;
 }
 
 // A sysfs attribute without its final line end; false when it cannot be read.

@@ -5,6 +5,7 @@
 // read is pending on the same handle in another thread (a cancel during a capture).
 
 #include "comm/SerialPort.h"
+#include "comm/WideText.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -71,10 +72,7 @@ DWORD clampSize(std::size_t size) {
 }  // namespace
 
 Handle open(const std::string& name, unsigned long& error) {
-    std::wstring wide;
-    wide.reserve(name.size());
-    for (char c : name) wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
-
+    const std::wstring wide = Comm::widen(name);
     HANDLE port = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (port == INVALID_HANDLE_VALUE) {

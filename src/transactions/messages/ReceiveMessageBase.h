@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "comm/ICommReceiveMessage.h"
+#include "transactions/ResultCodes.h"
 #include "dacta_export.h"
 #include "utils/Utils.h"
 
@@ -18,12 +19,23 @@ namespace Messages {
 class DACTA_API ReceiveMessageBase : public Comm::ICommReceiveMessage {
 public:
     std::string text;
-    int code = -1;
+    int code = Result::UnknownError;
 
     ~ReceiveMessageBase() override;
 
+    // The line the road sent: from now on the echo this reply recognises, so that
+    // nothing is rebuilt (a request can be an encoded image or a whole file).
+    void setSentLine(std::string line);
+
 protected:
     ReceiveMessageBase() = default;
+
+    // Whether `line` is the echo of the request: the sent line when known, else
+    // what expectedEcho() gives.
+    bool isEcho(const std::string& line);
+
+    bool sentLineKnown = false;
+    std::string sentLine;
 
     // Picks the result line out of the received text: one line that is not the
     // echo, or the echo followed by one line. False when there is none or it is
@@ -47,7 +59,7 @@ protected:
             convert(fields);
         } catch (const std::exception&) {
             text.clear();
-            code = -1;
+            code = Result::UnknownError;
             reset();
         }
     }
@@ -60,13 +72,15 @@ protected:
     void checkPayload(std::string payload, const std::string& checksumField);
 };
 
-// A reply bound to the request of its own transaction, which tells it the echo.
+// A reply bound to the request of its own transaction. Its echo is the line the road
+// sent; a reply used without the road rebuilds it from the request.
 template <class EnvioX>
 class ReplyTo : public ReceiveMessageBase {
 public:
     EnvioX* request = nullptr;
 
     std::string expectedEcho() override {
+        if (sentLineKnown) return sentLine;
         return request ? Utils::strip_line_ends(request->pullMessageToSend()) : std::string();
     }
 };

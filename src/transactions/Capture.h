@@ -1,7 +1,7 @@
 #pragma once
 
 #include "transactions/Transaction.h"
-#include "transactions/messages/ImageMessages.h"
+#include "transactions/messages/CaptureMessages.h"
 
 namespace NuboLib {
 namespace Transactions {
@@ -41,6 +41,24 @@ class DACTA_API GetAdjustedImage
     : public ImageCapture<Messages::EnvioGetAdjustedImage, Messages::RetornoGetAdjustedImage> {
 public:
     explicit GetAdjustedImage(Comm::CommChannel* channel);
+};
+
+// Captures an image together with the template the reader computes from it.
+class DACTA_API GetFingerprint
+    : public Transaction<Messages::EnvioGetFingerprint, Messages::RetornoGetFingerprint> {
+public:
+    explicit GetFingerprint(Comm::CommChannel* channel);
+    // A whole image and a template; neither the code nor the quality is consulted.
+    bool validateTransaction() override;
+};
+
+// Sends the host's image and receives the template the reader extracts from it.
+class DACTA_API ExtractTemplate
+    : public Transaction<Messages::EnvioExtractTemplate, Messages::RetornoExtractTemplate> {
+public:
+    explicit ExtractTemplate(Comm::CommChannel* channel);
+    // A template of non-zero quality; the code is not consulted.
+    bool validateTransaction() override;
 };
 
 }  // namespace Transactions

@@ -1,10 +1,26 @@
-#include "transactions/messages/FingerprintMessages.h"
+#include "transactions/messages/CaptureMessages.h"
 
 #include <cstdint>
 
 namespace NuboLib {
 namespace Transactions {
 namespace Messages {
+
+std::string EnvioGetDedo::pullMessageToSend() { return "GetDedo"; }
+std::string EnvioGetDedoImmediate::pullMessageToSend() { return "GetDedoImmediate"; }
+std::string EnvioGetRawImage::pullMessageToSend() { return "GetRawImage"; }
+std::string EnvioGetAdjustedImage::pullMessageToSend() { return "GetAdjustedImage"; }
+
+void RetornoGetDedo::pushReceivedMessage(std::string& received) { parseImageReply(received, true); }
+void RetornoGetDedoImmediate::pushReceivedMessage(std::string& received) {
+    parseImageReply(received, true);
+}
+void RetornoGetRawImage::pushReceivedMessage(std::string& received) {
+    parseImageReply(received, false);
+}
+void RetornoGetAdjustedImage::pushReceivedMessage(std::string& received) {
+    parseImageReply(received, false);
+}
 
 std::string EnvioGetFingerprint::pullMessageToSend() { return "GetFingerprint"; }
 
@@ -25,10 +41,10 @@ void EnvioExtractTemplate::setHeight(unsigned int value) { height = value; }
 void EnvioExtractTemplate::setImage(const unsigned char* value) { image = value; }
 
 std::string EnvioExtractTemplate::pullMessageToSend() {
-    const std::uint64_t n = static_cast<std::uint64_t>(width) * height;
-    if (n > 0xFFFFFFFFull || (n != 0 && image == nullptr)) return std::string();
-    return Utils::to_pipe(std::string("ExtractTemplate"), width, height,
-                          Utils::base64_encode(image, static_cast<unsigned int>(n)));
+    if (!detail::pixelCountFits(width, height)) return std::string();
+    const unsigned int n = width * height;
+    if (n != 0 && image == nullptr) return std::string();
+    return Utils::to_pipe(std::string("ExtractTemplate"), width, height, Utils::base64_encode(image, n));
 }
 
 void RetornoExtractTemplate::pushReceivedMessage(std::string& received) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "transactions/WaitNoFinger.h"
+#include "transactions/Device.h"
 #include "transactions/messages/ReceiveMessageBase.h"
 
 using namespace NuboLib::Transactions;

@@ -1,12 +1,16 @@
 #pragma once
-// The four commands that return one fingerprint image, and the image reply they
-// share with the fingerprint-and-template capture.
+// The capture commands: the four that return one fingerprint image, the capture of
+// an image with its template and the extraction of a template from a host image.
+// Templates stay base64 text: their CRC-32 is checked, they are never decoded.
 
 #include <cstddef>
+#include <cstdint>
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "transactions/ResultCodes.h"
 #include "transactions/messages/ReceiveMessageBase.h"
 #include "transactions/messages/SendMessageBase.h"
 
@@ -15,13 +19,30 @@ namespace Transactions {
 namespace Messages {
 
 namespace detail {
+// Image rules shared by the replies and the C hand-out; inline, so nothing of them
+// is exported.
+
 // Whether `bytes` pixels fill a width x height image; the product is taken in 64 bits.
-DACTA_API bool imageComplete(unsigned int width, unsigned int height, std::size_t bytes);
+inline bool imageComplete(unsigned int width, unsigned int height, std::size_t bytes) {
+    return static_cast<std::uint64_t>(bytes) >= static_cast<std::uint64_t>(width) * height;
+}
+
+// Whether width x height pixels fit one request: their count travels as 32 bits.
+inline bool pixelCountFits(unsigned int width, unsigned int height) {
+    return static_cast<std::uint64_t>(width) * height <= 0xFFFFFFFFull;
+}
+
 // Drops the last `rows` rows of an image taller than 300 rows. It only ever shrinks
 // `image`, to at most width x the new height bytes, and so never allocates from the
 // reply's numbers. Throws a plain std::exception when `rows` >= `height`.
-DACTA_API void dropLastRows(unsigned int& height, unsigned int width,
-                            std::vector<unsigned char>& image, unsigned int rows);
+inline void dropLastRows(unsigned int& height, unsigned int width, std::vector<unsigned char>& image,
+                         unsigned int rows) {
+    if (height <= 300) return;
+    if (rows >= height) throw std::exception();
+    height -= rows;
+    const std::uint64_t kept = static_cast<std::uint64_t>(width) * height;
+    if (image.size() > kept) image.resize(static_cast<std::size_t>(kept));
+}
 }  // namespace detail
 
 // A reply whose fields 1 to 5 are the image reply: code, width, height, the CRC-32 of
@@ -55,7 +76,7 @@ protected:
         this->checkPayload(std::move(fields[4]), fields[3]);
         if (this->code < 0) return;  // the reader's error, or the CRC-32 failed
         if (!detail::imageComplete(width, height, image.size())) {
-            this->code = -7;
+            this->code = Result::UsbCommunication;
         } else if (crops) {
             cropImage(20);
         }
@@ -115,6 +136,49 @@ public:
 
 class DACTA_API RetornoGetAdjustedImage : public ImageReply<EnvioGetAdjustedImage> {
 public:
+    void pushReceivedMessage(std::string& received) override;
+};
+
+class DACTA_API EnvioGetFingerprint : public SendMessageBase {
+public:
+    std::string pullMessageToSend() override;
+};
+
+// Fields 1 to 5 are the image reply, then quality, the template's CRC-32 and the template.
+class DACTA_API RetornoGetFingerprint : public ImageReply<EnvioGetFingerprint> {
+public:
+    int quality = 0;
+    std::string templateText;
+
+    using ImageReply::cropImage;
+    // A failure after the image resets the image fields only: quality and the
+    // template keep what was stored.
+    void pushReceivedMessage(std::string& received) override;
+};
+
+// Borrows the host's pixels without copying them: they must stay valid and unchanged
+// until the transaction is deleted, since the echo check encodes them once more.
+class DACTA_API EnvioExtractTemplate : public SendMessageBase {
+public:
+    unsigned int width = 0;
+    unsigned int height = 0;
+    const unsigned char* image = nullptr;
+
+    void setWidth(unsigned int value);
+    void setHeight(unsigned int value);
+    void setImage(const unsigned char* value);
+    // "ExtractTemplate|width|height|base64 of width x height bytes"; the empty text,
+    // which is never sent, when there are pixels to read but no buffer, or more than
+    // one request can carry (width x height above 4294967295).
+    std::string pullMessageToSend() override;
+};
+
+// Code, quality, the template's CRC-32 and the template.
+class DACTA_API RetornoExtractTemplate : public ReplyTo<EnvioExtractTemplate> {
+public:
+    int quality = 0;
+    std::string templateText;
+
     void pushReceivedMessage(std::string& received) override;
 };
 

@@ -1,7 +1,12 @@
-#include "transactions/TemplateCaptures.h"
+#include "transactions/Capture.h"
 
 namespace NuboLib {
 namespace Transactions {
+
+GetDedo::GetDedo(Comm::CommChannel* channel) : ImageCapture(channel) {}
+GetDedoImmediate::GetDedoImmediate(Comm::CommChannel* channel) : ImageCapture(channel) {}
+GetRawImage::GetRawImage(Comm::CommChannel* channel) : ImageCapture(channel) {}
+GetAdjustedImage::GetAdjustedImage(Comm::CommChannel* channel) : ImageCapture(channel) {}
 
 GetFingerprint::GetFingerprint(Comm::CommChannel* channel) : Transaction(channel) {}
 

@@ -1,7 +1,8 @@
 #pragma once
+// The device commands that run as transactions.
 
 #include "transactions/Transaction.h"
-#include "transactions/messages/WaitNoFingerMessages.h"
+#include "transactions/messages/DeviceMessages.h"
 
 namespace NuboLib {
 namespace Transactions {

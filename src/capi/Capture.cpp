@@ -1,12 +1,12 @@
 // The capture functions of the C interface.
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "capi/CApiSupport.h"
 #include "dacta.h"
 
+using namespace NuboLib;
 using namespace NuboLib::CApi;
 
 namespace {
@@ -14,7 +14,7 @@ using ImageMethod = int (NuboLib::Nubo::*)(std::vector<unsigned char>&, unsigned
 
 // An image capture: the image with its sizes, or null with 0 x 0.
 int captureImage(ImageMethod method, unsigned char** image, unsigned int* width, unsigned int* height) {
-    if (anyNull(image, width, height)) return kNullPointer;
+    if (anyNull(image, width, height)) return Result::NullPointer;
     return guarded([&] {
         std::vector<unsigned char> bytes;
         unsigned int w = 0, h = 0;
@@ -53,7 +53,7 @@ int DACTA_CaptureAdjustedImage(unsigned char** image, unsigned int* width, unsig
 
 int DACTA_CaptureImageAndTemplate(char** templateText, unsigned char** image, unsigned int* width,
                                   unsigned int* height, int* quality) {
-    if (anyNull(templateText, image, width, height, quality)) return kNullPointer;
+    if (anyNull(templateText, image, width, height, quality)) return Result::NullPointer;
     return guarded([&] {
         std::string text;
         std::vector<unsigned char> bytes;
@@ -80,10 +80,9 @@ int DACTA_CaptureImageAndTemplate(char** templateText, unsigned char** image, un
 
 int DACTA_ExtractTemplateFromImage(unsigned int width, unsigned int height, const unsigned char* image,
                                    char** templateText, int* quality) {
-    if (anyNull(templateText, quality)) return kNullPointer;
-    const std::uint64_t size = static_cast<std::uint64_t>(width) * height;
-    if (image == nullptr && size != 0) return kNullPointer;
-    if (size > 0xFFFFFFFFull) return kInvalidArgument;
+    if (anyNull(templateText, quality)) return Result::NullPointer;
+    if (image == nullptr && width != 0 && height != 0) return Result::NullPointer;
+    if (!NuboLib::Transactions::Messages::detail::pixelCountFits(width, height)) return Result::InvalidArgument;
     return guarded([&] {
         std::string text;
         int q = 0;

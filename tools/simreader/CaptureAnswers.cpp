@@ -1,0 +1,28 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Answers.h"
+#include "FingerprintImage.h"
+#include "ReplyLines.h"
+#include "SimReader.h"
+#include "utils/Utils.h"
+
+namespace simreader {
+
+void answerCaptures(SimReader& reader, unsigned int width, unsigned int height) {
+    const auto pixels = std::make_shared<const Bytes>(fingerprintImage(width, height));
+    const std::string image = imageReplyLine(0, width, height, *pixels) + "\r\n";
+    for (const char* keyword : {"GetDedo", "GetDedoImmediate", "GetRawImage", "GetAdjustedImage"})
+        reader.on(keyword, Reply::now(image));
+    reader.on("GetFingerprint",
+              Reply::now(fingerprintReplyLine(0, width, height, *pixels, 80, templateFor(*pixels)) + "\r\n"));
+    reader.on("ExtractTemplate", Handler([](const std::string& line) {
+                  const std::vector<std::string> fields = NuboLib::Utils::string_split(line, '|');
+                  if (fields.size() != 4) return Reply::now("-4|0|0|\r\n");
+                  return Reply::now(extractReplyLine(0, 75, templateFor(NuboLib::Utils::base64_decode(fields[3]))) +
+                                    "\r\n");
+              }));
+}
+
+}  // namespace simreader

@@ -46,6 +46,16 @@ endforeach()
 file(CONFIGURE OUTPUT ${dacta_def} CONTENT "${def_text}")
 target_sources(dacta PRIVATE ${dacta_def})
 
+# The same list for the Windows test host, which resolves each function by name.
+set(functions_text "#pragma once\n// Written at configure time from include/dacta.h.\n#define DACTA_FUNCTIONS(X)")
+foreach(name IN LISTS dacta_c_functions)
+  string(REGEX REPLACE "^DACTA_" "" short "${name}")
+  string(APPEND functions_text " \\\n    X(${short})")
+endforeach()
+string(APPEND functions_text "\n")
+set(DACTA_GENERATED_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated)
+file(CONFIGURE OUTPUT ${DACTA_GENERATED_DIR}/dacta_functions.h CONTENT "${functions_text}")
+
 # Windows test programs, run under wine by scripts/windows.sh.
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/win32/CMakeLists.txt)
   add_subdirectory(${CMAKE_CURRENT_SOURCE_DIR}/tests/win32 ${CMAKE_CURRENT_BINARY_DIR}/tests-win32)

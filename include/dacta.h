@@ -34,9 +34,19 @@ DACTA_API int DACTA_CaptureImageAndTemplate(char** templateText, unsigned char**
 DACTA_API int DACTA_ExtractTemplateFromImage(unsigned int width, unsigned int height, const unsigned char* image,
                                              char** templateText, int* quality);
 
+/* Template store */
+
+/* Matching */
+
+/* Parameters */
+
+/* Firmware */
+
 /* Device management */
 DACTA_API int DACTA_SetSerialBaudrate(int baudrate);
 DACTA_API int DACTA_CancelCapture(void);
+
+/* Factory */
 
 #ifdef __cplusplus
 }

@@ -37,6 +37,7 @@ public:
 
     int waitNoFinger();
 
+    // Captures
     int getDedo(std::vector<unsigned char>& image, unsigned int& width, unsigned int& height);
     int getDedoImmediate(std::vector<unsigned char>& image, unsigned int& width, unsigned int& height);
     int getRawImage(std::vector<unsigned char>& image, unsigned int& width, unsigned int& height);
@@ -46,8 +47,21 @@ public:
     int extractTemplate(unsigned int width, unsigned int height, const unsigned char* image,
                         std::string& templateText, int& quality);
 
+    // Template store
+
+    // Matching
+
+    // Parameters
+
+    // Firmware
+
+    // Cards
+
+    // Device
     int cancel();
     int SetBaudrate(int baudrate);
+
+    // Factory
 
 private:
     enum class Copy { WhenValid, Always };

@@ -138,6 +138,8 @@ std::vector<std::string> split_lines(const std::string& text) {
     return lines;
 }
 
+bool fits_field(const std::string& text) { return text.find_first_of("|\r\n") == std::string::npos; }
+
 std::string strip_line_ends(const std::string& text) {
     std::string out(text);
     out.erase(std::remove_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }),

@@ -53,6 +53,10 @@ unsigned int to_u32(const std::string& field);
 
 // Getline-like split at '\n' with every '\r' removed from every line.
 std::vector<std::string> split_lines(const std::string& text);
+// Whether host text can travel as one request field: a '|' would add a field, a
+// '\r' or '\n' would end the line early.
+DACTA_API bool fits_field(const std::string& text);
+
 // The text without any '\r' or '\n'.
 DACTA_API std::string strip_line_ends(const std::string& text);
 

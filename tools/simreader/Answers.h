@@ -11,6 +11,12 @@ class SimReader;
 void answerCaptures(SimReader& reader, unsigned int width = 256, unsigned int height = 320);
 // WaitNoFinger: the finger is lifted at once.
 void answerDevice(SimReader& reader);
+void answerTemplate(SimReader& reader);
+void answerMatching(SimReader& reader);
+void answerParameter(SimReader& reader);
+void answerFirmware(SimReader& reader);
+void answerCard(SimReader& reader);
+void answerFactory(SimReader& reader);
 
 // Every family's answers.
 void answerAll(SimReader& reader);

@@ -1,0 +1,8 @@
+#include "Answers.h"
+#include "SimReader.h"
+
+namespace simreader {
+
+void answerFactory(SimReader&) {}
+
+}  // namespace simreader

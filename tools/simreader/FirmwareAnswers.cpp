@@ -1,0 +1,8 @@
+#include "Answers.h"
+#include "SimReader.h"
+
+namespace simreader {
+
+void answerFirmware(SimReader&) {}
+
+}  // namespace simreader

@@ -1,0 +1,8 @@
+#include "Answers.h"
+#include "SimReader.h"
+
+namespace simreader {
+
+void answerTemplate(SimReader&) {}
+
+}  // namespace simreader

@@ -8,11 +8,10 @@ cd "$(dirname "$0")/.."
 root=$PWD
 seconds=${1:-${FUZZ_SECONDS:-60}}
 dir=build/fuzz
-targets=(fuzz_replies fuzz_base64)
-
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDACTA_FUZZ=ON -DDACTA_TESTS=OFF \
   -DDACTA_SANITIZE=address,undefined >/dev/null
+mapfile -t targets < "$dir/fuzz_targets.txt"
 cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
 
 # The targets run side by side, each on one core.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "SimReader.h"
 #include "dacta.h"
 #include "facade/Nubo.h"
+#include "fixtures/CaptureCases.h"
 #include "fixtures/FixedPortReader.h"
 #include "utils/Utils.h"
 
@@ -93,10 +95,24 @@ const ImageCommand kImageCommands[] = {
     {DACTA_CaptureAdjustedImage, "GetAdjustedImage", false},
 };
 
+// A reply as the Windows host scripts it through the reader's control.
+Reply scripted(const std::string& script, const std::string& text) {
+    if (script == "image") {
+        std::istringstream words(text);
+        int code = 0;
+        unsigned width = 0, height = 0;
+        words >> code >> width >> height;
+        unsigned long long bytes = static_cast<unsigned long long>(width) * height;
+        words >> bytes;
+        return Reply::now(simreader::imageReplyLine(code, width, height, simreader::ramp(bytes)) + kCrLf);
+    }
+    return script == "echo" ? Reply::echoThen(text + kCrLf) : Reply::now(text + kCrLf);
+}
+
 }  // namespace
 
 TEST_F(CaptureApi, ImageCaptures) {
-    const Bytes p600 = pattern(600), p602 = pattern(602);
+    const Bytes p602 = pattern(602);
     struct Case {
         const char* what;
         Reply reply;
@@ -105,16 +121,9 @@ TEST_F(CaptureApi, ImageCaptures) {
         Bytes pixels;
     };
     const Case cases[] = {
-        {"the example", Reply::now(kExample + kCrLf), 0, 4, 2, 2, kEight},
-        {"echo first", Reply::echoThen(kExample + kCrLf), 0, 4, 2, 2, kEight},
         {"echo, result 300 ms later", Reply::echoThen(kExample + kCrLf, Millis(300)), 0, 4, 2, 2, kEight},
-        {"301 rows", Reply::now(simreader::imageReplyLine(0, 2, 301, p602) + kCrLf), 0, 2, 301, 281, p602},
-        {"300 rows", Reply::now(simreader::imageReplyLine(0, 2, 300, p600) + kCrLf), 0, 2, 300, 300, p600},
-        {"checksum mismatch", Reply::now("0|4|2|1842220451|AAECAwQFBgc=\r\n"), -7, 4, 2, 2, kEight},
         {"checksum mismatch, 301 rows", Reply::now(simreader::imageReplyLine(0, 2, 301, p602, 1) + kCrLf), -7, 2, 301, 301, p602},
         {"code 0, width 0", Reply::now("0|0|2|1842220450|AAECAwQFBgc=\r\n"), 0, 0, 0, 0, {}},
-        {"the reader's error", Reply::now("-6|0|0|0|\r\n"), -6, 0, 0, 0, {}},
-        {"short image", Reply::now(simreader::imageReplyLine(0, 4, 2, {0, 1, 2}) + kCrLf), -7, 0, 0, 0, {}},
         {"short image, 301 rows", Reply::now(simreader::imageReplyLine(0, 2, 301, pattern(100)) + kCrLf), -7, 0, 0, 0, {}},
         {"width not a number", Reply::now("0|four|2|1842220450|AAECAwQFBgc=\r\n"), -1, 0, 0, 0, {}},
         {"six fields", Reply::now(kExample + "|x\r\n"), -1, 0, 0, 0, {}},
@@ -144,20 +153,13 @@ TEST_F(CaptureApi, ImageAndTemplate) {
         int quality;
     };
     const Case cases[] = {
-        {"the example", Reply::now(full + kCrLf), 0, 4, 2, kEight, "QUJD", 55},
         {"echo, result 300 ms later", Reply::echoThen(full + kCrLf, Millis(300)), 0, 4, 2, kEight, "QUJD", 55},
-        {"empty template", Reply::now(kExample + "|55|0|\r\n"), 0, 4, 2, kEight, nullptr, 55},
-        {"template checksum mismatch", Reply::now(kExample + "|55|3675219921|QUJD\r\n"), -7, 4, 2, kEight, "QUJD",
-         55},
-        {"image checksum mismatch", Reply::now("0|4|2|1842220451|AAECAwQFBgc=|55|3675219920|QUJD\r\n"), -7, 4, 2,
-         kEight, "QUJD", 55},
         {"301 rows", Reply::now(simreader::fingerprintReplyLine(0, 2, 301, p602, 55, "QUJD") + kCrLf), 0, 2, 281,
          p602, "QUJD", 55},
         {"template checksum not a number", Reply::now(kExample + "|55|x|QUJD\r\n"), -1, 0, 0, {}, nullptr, 0},
         {"seven fields", Reply::now(kExample + "|55|3675219920\r\n"), -1, 0, 0, {}, nullptr, 0},
         {"short image", Reply::now(simreader::imageReplyLine(0, 4, 2, {0, 1, 2}) + "|55|3675219920|QUJD\r\n"), -7, 0, 0, {},
          nullptr, 0},
-        {"the reader's error", Reply::now("-5|0|0|0||0|0|\r\n"), -5, 0, 0, {}, nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,11 +190,7 @@ TEST_F(CaptureApi, TemplateExtraction) {
         int quality;
     };
     const Case cases[] = {
-        {"the example", 2, 2, four, request, Reply::now(good), 0, "QUJD", 55},
-        {"echo first", 2, 2, four, request, Reply::echoThen(good), 0, "QUJD", 55},
         {"echo, result 300 ms later", 2, 2, four, request, Reply::echoThen(good, Millis(300)), 0, "QUJD", 55},
-        {"quality 0", 2, 2, four, request, Reply::now("0|0|3675219920|QUJD\r\n"), 0, nullptr, 0},
-        {"the reader's error", 2, 2, four, request, Reply::now("-11|0|0|\r\n"), -11, nullptr, 0},
         {"template checksum mismatch", 2, 2, four, request, Reply::now("0|55|3675219921|QUJD\r\n"), -7, "QUJD",
          55},
         {"checksum not a number", 2, 2, four, request, Reply::now("0|55|abc|QUJD\r\n"), -1, nullptr, 0},
@@ -205,6 +203,44 @@ TEST_F(CaptureApi, TemplateExtraction) {
         char* text = &garbageChar;
         int quality = 77;
         EXPECT_EQ(DACTA_ExtractTemplateFromImage(c.width, c.height, c.image, &text, &quality), c.code);
+        expectOneMoreRequest(c.request);
+        expectTemplate(text, c.templateText);
+        EXPECT_EQ(quality, c.quality);
+    }
+}
+
+// The cases the Windows host runs too.
+TEST_F(CaptureApi, SharedCases) {
+    for (const ImageCommand& command : kImageCommands) {
+        for (const auto& c : dacta_test::kImageCases) {
+            SCOPED_TRACE(std::string(command.keyword) + ": " + c.name);
+            sim.on(command.keyword, scripted(c.script, c.text));
+            ImageOut out;
+            EXPECT_EQ(command.function(&out.image, &out.width, &out.height), c.code);
+            expectOneMoreRequest(command.keyword);
+            const unsigned height = c.tall && command.crops ? c.height - 20 : c.height;
+            expectImage(out, c.width, height, simreader::ramp(static_cast<std::size_t>(c.width) * c.height));
+        }
+    }
+    for (const auto& c : dacta_test::kFingerprintCases) {
+        SCOPED_TRACE(std::string("GetFingerprint: ") + c.name);
+        sim.on("GetFingerprint", scripted(c.script, c.text));
+        ImageOut out;
+        char* text = &garbageChar;
+        int quality = 77;
+        EXPECT_EQ(DACTA_CaptureImageAndTemplate(&text, &out.image, &out.width, &out.height, &quality), c.code);
+        expectOneMoreRequest("GetFingerprint");
+        expectImage(out, c.width, c.height, simreader::ramp(static_cast<std::size_t>(c.width) * c.height));
+        expectTemplate(text, c.templateText);
+        EXPECT_EQ(quality, c.quality);
+    }
+    static const unsigned char four[] = {1, 2, 3, 4};
+    for (const auto& c : dacta_test::kExtractCases) {
+        SCOPED_TRACE(std::string("ExtractTemplate: ") + c.name);
+        sim.on("ExtractTemplate", scripted(c.script, c.text));
+        char* text = &garbageChar;
+        int quality = 77;
+        EXPECT_EQ(DACTA_ExtractTemplateFromImage(c.width, c.height, four, &text, &quality), c.code);
         expectOneMoreRequest(c.request);
         expectTemplate(text, c.templateText);
         EXPECT_EQ(quality, c.quality);

@@ -1,12 +1,11 @@
 // The capture functions through dacta.dll: images, image and template, extraction.
 
 #include "HostSupport.h"
+#include "fixtures/CaptureCases.h"
 
 using namespace host;
 
 namespace {
-
-const char* const kExample = "0|4|2|1842220450|AAECAwQFBgc=";  // 4 x 2, the bytes 0 to 7
 
 void nullOutputChecks(const Dacta& dll, Reader& reader) {
     // Null outputs are refused before anything reaches the reader.
@@ -51,30 +50,13 @@ void imageCaptureChecks(const Dacta& dll, Reader& reader) {
         {"DACTA_CaptureRawImage", "GetRawImage", false, dll.CaptureRawImage},
         {"DACTA_CaptureAdjustedImage", "GetAdjustedImage", false, dll.CaptureAdjustedImage},
     };
-    const struct {
-        const char* what;
-        const char* script;  // the reader's command, then the keyword, then this
-        const char* text;
-        int code;
-        unsigned int width, height;  // as handed out: 0 x 0 for no image
-        bool tall;                   // cropped by 20 rows where the capture crops
-    } cases[] = {
-        {"example reply", "reply", kExample, 0, 4, 2, false},
-        {"reply after the echoed request", "echo", kExample, 0, 4, 2, false},
-        {"checksum mismatch: -7, image handed out", "reply", "0|4|2|1842220451|AAECAwQFBgc=", -7, 4, 2, false},
-        {"301 rows", "image", "0 2 301", 0, 2, 301, true},
-        {"300 rows", "image", "0 2 300", 0, 2, 300, false},
-        {"reader error", "reply", "-6|0|0|0|", -6, 0, 0, false},
-        {"width 0", "reply", "0|0|2|0|", 0, 0, 0, false},
-        {"3 bytes for 4 x 2: -7, no image", "image", "0 4 2 3", -7, 0, 0, false},
-    };
     for (const ImageCapture& capture : captures) {
-        for (const auto& c : cases) {
+        for (const auto& c : dacta_test::kImageCases) {
             reader.run(std::string(c.script) + " " + capture.keyword + " " + c.text);
             reader.run("clear");
             const Image got = ::capture(dll, capture.call);
             const unsigned int height = c.tall && capture.crops ? c.height - 20 : c.height;
-            const std::string what = std::string(capture.function) + " " + c.what;
+            const std::string what = std::string(capture.function) + " " + c.name;
             const std::string why = differences(got, c.code, c.width, height) + reader.requestsDiffer({capture.keyword});
             check(why.empty(), what, summary(got) + why);
         }
@@ -82,26 +64,7 @@ void imageCaptureChecks(const Dacta& dll, Reader& reader) {
 }
 
 void fingerprintChecks(const Dacta& dll, Reader& reader) {
-    const struct {
-        const char* what;
-        const char* script;
-        const char* text;
-        int code;
-        unsigned int width, height;
-        int quality;
-        const char* templateText;  // null: none handed out
-    } cases[] = {
-        {"example reply", "reply", "0|4|2|1842220450|AAECAwQFBgc=|55|3675219920|QUJD", 0, 4, 2, 55, "QUJD"},
-        {"reply after the echoed request", "echo", "0|4|2|1842220450|AAECAwQFBgc=|55|3675219920|QUJD", 0, 4, 2, 55,
-         "QUJD"},
-        {"template checksum mismatch", "reply", "0|4|2|1842220450|AAECAwQFBgc=|55|3675219921|QUJD", -7, 4, 2, 55,
-         "QUJD"},
-        {"image checksum mismatch", "reply", "0|4|2|1842220451|AAECAwQFBgc=|55|3675219920|QUJD", -7, 4, 2, 55,
-         "QUJD"},
-        {"empty template", "reply", "0|4|2|1842220450|AAECAwQFBgc=|55|0|", 0, 4, 2, 55, nullptr},
-        {"reader error", "reply", "-6|0|0|0||0|0|", -6, 0, 0, 0, nullptr},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : dacta_test::kFingerprintCases) {
         reader.run(std::string(c.script) + " GetFingerprint " + c.text);
         reader.run("clear");
         char* templateText = kUnwritten;
@@ -118,31 +81,14 @@ void fingerprintChecks(const Dacta& dll, Reader& reader) {
         std::string why = differences(got, c.code, c.width, c.height) + reader.requestsDiffer({"GetFingerprint"});
         if (quality != c.quality) why += " quality " + std::to_string(quality) + ", not " + std::to_string(c.quality) + ";";
         if (!textOk) why += " template " + shownText + ";";
-        check(why.empty(), std::string("DACTA_CaptureImageAndTemplate ") + c.what,
+        check(why.empty(), std::string("DACTA_CaptureImageAndTemplate ") + c.name,
               summary(got) + ", quality " + std::to_string(quality) + ", template " + shownText + why);
     }
 }
 
 void extractChecks(const Dacta& dll, Reader& reader) {
     const unsigned char pixels[4] = {1, 2, 3, 4};
-    const struct {
-        const char* what;
-        const char* script;
-        const char* text;
-        unsigned int width, height;
-        const char* request;
-        int code;
-        int quality;
-        const char* templateText;
-    } cases[] = {
-        {"example", "reply", "0|55|3675219920|QUJD", 2, 2, "ExtractTemplate|2|2|AQIDBA==", 0, 55, "QUJD"},
-        {"reply after the echoed request", "echo", "0|55|3675219920|QUJD", 2, 2, "ExtractTemplate|2|2|AQIDBA==", 0, 55,
-         "QUJD"},
-        {"quality 0: no template", "reply", "0|0|3675219920|QUJD", 2, 2, "ExtractTemplate|2|2|AQIDBA==", 0, 0, nullptr},
-        {"reader error", "reply", "-11|0|0|", 2, 2, "ExtractTemplate|2|2|AQIDBA==", -11, 0, nullptr},
-        {"width 0: no image bytes sent", "reply", "0|55|3675219920|QUJD", 0, 2, "ExtractTemplate|0|2|", 0, 55, "QUJD"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : dacta_test::kExtractCases) {
         reader.run(std::string(c.script) + " ExtractTemplate " + c.text);
         reader.run("clear");
         char* templateText = kUnwritten;
@@ -155,7 +101,7 @@ void extractChecks(const Dacta& dll, Reader& reader) {
         takeText(dll, templateText);
         const std::string sent = reader.requestsDiffer({c.request});
         check(code == c.code && quality == c.quality && textOk && sent.empty(),
-              std::string("DACTA_ExtractTemplateFromImage ") + c.what,
+              std::string("DACTA_ExtractTemplateFromImage ") + c.name,
               std::to_string(code) + ", quality " + std::to_string(quality) + ", template " + shownText + sent);
     }
 }

@@ -102,6 +102,7 @@ TEST(ImageCommands, ReplyTable) {
     const Bytes p602 = pattern(602), p800 = pattern(800), p610 = pattern(610);
     const Bytes zeros;
     struct Case {
+        const char* name;
         std::string line;
         int code;
         std::string text;  // "=" stands for the line itself
@@ -114,48 +115,61 @@ TEST(ImageCommands, ReplyTable) {
         Bytes cropImage;
     };
     const std::vector<Case> cases = {
-        {kExample, 0, "=", 4, 2, kEight, true, false, 0, {}},
-        {"0|4|2|1842220451|AAECAwQFBgc=", -7, "=", 4, 2, kEight, true, false, 0, {}},
-        {"3|4|2|1842220451|AAECAwQFBgc=", -7, "=", 4, 2, kEight, true, false, 0, {}},
-        {"-2|4|2|1842220451|AAECAwQFBgc=", -2, "=", 4, 2, kEight, true, false, 0, {}},
-        {"-6|0|0|0|", -6, "=", 0, 0, zeros, false, false, 0, {}},
-        {"0|0|2|1842220450|AAECAwQFBgc=", 0, "=", 0, 2, kEight, false, false, 0, {}},
-        {"-6", -1, "=", 0, 0, zeros, false, false, 0, {}},
-        {kExample + "|x", -1, "=", 0, 0, zeros, false, false, 0, {}},
-        {"0|4|2|1842220450", -1, "=", 0, 0, zeros, false, false, 0, {}},
-        {"0|four|2|1842220450|AAECAwQFBgc=", -1, "", 0, 0, zeros, false, false, 0, {}},
-        {"x|4|2|1842220450|AAECAwQFBgc=", -1, "", 0, 0, zeros, false, false, 0, {}},
-        {"0|4|2|x|AAECAwQFBgc=", -1, "", 0, 0, zeros, false, false, 0, {}},
-        {"0|4|2|4294967296|AAECAwQFBgc=", -1, "", 0, 0, zeros, false, false, 0, {}},
-        {"0|4x|2|1842220450|AAECAwQFBgc=", 0, "=", 4, 2, kEight, true, false, 0, {}},
-        {"0|4|4294967296|1842220450|AAECAwQFBgc=", -1, "", 0, 0, zeros, false, false, 0, {}},
-        {"0|-4294967292|2|1842220450|AAECAwQFBgc=", 0, "=", 4, 2, kEight, true, false, 0, {}},
-        // a CRC-32 covers the whole field, also what follows the end of the base64
-        {"0|4|2|1842220450|AAECAwQFBgc=!", -7, "=", 4, 2, kEight, true, false, 0, {}},
-        // 301 rows: the cropping commands drop the last 20
-        {imageReplyLine(0, 2, 301, p602), 0, "=", 2, 301, p602, true, true, 281, prefix(p602, 562)},
-        {imageReplyLine(0, 2, 300, prefix(p602, 600)), 0, "=", 2, 300, prefix(p602, 600), true,
+        {"the example reply", kExample, 0, "=", 4, 2, kEight, true, false, 0, {}},
+        {"checksum off by one", "0|4|2|1842220451|AAECAwQFBgc=", -7, "=", 4, 2, kEight, true, false, 0, {}},
+        {"checksum fault replaces a positive code", "3|4|2|1842220451|AAECAwQFBgc=", -7, "=", 4, 2, kEight, true,
          false, 0, {}},
-        {imageReplyLine(1, 2, 400, p800), 1, "=", 2, 400, p800, true, true, 380, prefix(p800, 760)},
-        {imageReplyLine(-3, 2, 400, p800), -3, "=", 2, 400, p800, true, false, 0, {}},
-        {imageReplyLine(0, 2, 400, p800, 1), -7, "=", 2, 400, p800, true, false, 0, {}},
-        // a larger image is kept; a crop cuts it to the rows that stay
-        {imageReplyLine(0, 4, 2, pattern(9)), 0, "=", 4, 2, pattern(9), true, false, 0, {}},
-        {imageReplyLine(0, 2, 301, p610), 0, "=", 2, 301, p610, true, true, 281, prefix(p610, 562)},
-        // an image shorter than width x height is a payload error, never cropped
-        {imageReplyLine(0, 2, 301, prefix(p602, 100)), -7, "=", 2, 301, prefix(p602, 100), false,
+        {"negative code kept over a checksum fault", "-2|4|2|1842220451|AAECAwQFBgc=", -2, "=", 4, 2, kEight, true,
          false, 0, {}},
-        {imageReplyLine(2, 4, 2, prefix(kEight, 7)), -7, "=", 4, 2, prefix(kEight, 7), false, false,
+        {"error with an empty image", "-6|0|0|0|", -6, "=", 0, 0, zeros, false, false, 0, {}},
+        {"zero width is not valid", "0|0|2|1842220450|AAECAwQFBgc=", 0, "=", 0, 2, kEight, false, false, 0, {}},
+        {"one field where five are expected", "-6", -1, "=", 0, 0, zeros, false, false, 0, {}},
+        {"six fields where five are expected", kExample + "|x", -1, "=", 0, 0, zeros, false, false, 0, {}},
+        {"four fields where five are expected", "0|4|2|1842220450", -1, "=", 0, 0, zeros, false, false, 0, {}},
+        {"width not a number", "0|four|2|1842220450|AAECAwQFBgc=", -1, "", 0, 0, zeros, false, false, 0, {}},
+        {"code not a number", "x|4|2|1842220450|AAECAwQFBgc=", -1, "", 0, 0, zeros, false, false, 0, {}},
+        {"checksum not a number", "0|4|2|x|AAECAwQFBgc=", -1, "", 0, 0, zeros, false, false, 0, {}},
+        {"checksum beyond 32 bits", "0|4|2|4294967296|AAECAwQFBgc=", -1, "", 0, 0, zeros, false, false, 0, {}},
+        {"width with letters after the digits", "0|4x|2|1842220450|AAECAwQFBgc=", 0, "=", 4, 2, kEight, true, false,
          0, {}},
-        {imageReplyLine(-3, 2, 301, prefix(p602, 100)), -3, "=", 2, 301, prefix(p602, 100), false,
+        {"height beyond 32 bits", "0|4|4294967296|1842220450|AAECAwQFBgc=", -1, "", 0, 0, zeros, false, false, 0,
+         {}},
+        {"negative width wraps to four", "0|-4294967292|2|1842220450|AAECAwQFBgc=", 0, "=", 4, 2, kEight, true,
          false, 0, {}},
-        {imageReplyLine(0, 2, 400, prefix(p602, 100), 1), -7, "=", 2, 400, prefix(p602, 100), false,
+        // a CRC-32 covers the whole field, also what follows the end of the base64
+        {"text after the base64 spoils the checksum", "0|4|2|1842220450|AAECAwQFBgc=!", -7, "=", 4, 2, kEight, true,
          false, 0, {}},
+        // 301 rows: the cropping commands drop the last 20
+        {"301 rows lose the last 20", imageReplyLine(0, 2, 301, p602), 0, "=", 2, 301, p602, true, true, 281,
+         prefix(p602, 562)},
+        {"300 rows are never cropped", imageReplyLine(0, 2, 300, prefix(p602, 600)), 0, "=", 2, 300,
+         prefix(p602, 600), true, false, 0, {}},
+        {"a positive code still crops", imageReplyLine(1, 2, 400, p800), 1, "=", 2, 400, p800, true, true, 380,
+         prefix(p800, 760)},
+        {"a negative code never crops", imageReplyLine(-3, 2, 400, p800), -3, "=", 2, 400, p800, true, false, 0, {}},
+        {"a checksum fault never crops", imageReplyLine(0, 2, 400, p800, 1), -7, "=", 2, 400, p800, true, false, 0,
+         {}},
+        // a larger image is kept; a crop cuts it to the rows that stay
+        {"a larger image is kept whole", imageReplyLine(0, 4, 2, pattern(9)), 0, "=", 4, 2, pattern(9), true, false,
+         0, {}},
+        {"a larger image cropped to its rows", imageReplyLine(0, 2, 301, p610), 0, "=", 2, 301, p610, true, true,
+         281, prefix(p610, 562)},
+        // an image shorter than width x height is a payload error, never cropped
+        {"short image of 301 rows", imageReplyLine(0, 2, 301, prefix(p602, 100)), -7, "=", 2, 301,
+         prefix(p602, 100), false, false, 0, {}},
+        {"short image replaces a positive code", imageReplyLine(2, 4, 2, prefix(kEight, 7)), -7, "=", 4, 2,
+         prefix(kEight, 7), false, false, 0, {}},
+        {"short image keeps a negative code", imageReplyLine(-3, 2, 301, prefix(p602, 100)), -3, "=", 2, 301,
+         prefix(p602, 100), false, false, 0, {}},
+        {"short image with a checksum fault", imageReplyLine(0, 2, 400, prefix(p602, 100), 1), -7, "=", 2, 400,
+         prefix(p602, 100), false, false, 0, {}},
         // 65536 x 65536 is 0 in 32 bits: the product must not wrap
-        {imageReplyLine(0, 65536, 65536, kEight), -7, "=", 65536, 65536, kEight, false, false, 0, {}},
+        {"pixel count must not wrap", imageReplyLine(0, 65536, 65536, kEight), -7, "=", 65536, 65536, kEight, false,
+         false, 0, {}},
     };
     for (const ImageCommand& cmd : imageCommands()) {
         for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
             const bool cropped = cmd.crops && c.cropDiffers;
             const unsigned height = cropped ? c.cropHeight : c.height;
             const Bytes& image = cropped ? c.cropImage : c.image;
@@ -174,6 +188,7 @@ TEST(ImageCommands, ReplyTable) {
     // GetFingerprint shares the first five fields and crops
     for (const Case& c : cases) {
         if (NuboLib::Utils::string_split(c.line, '|').size() != 5) continue;
+        SCOPED_TRACE(c.name);
         const std::string line = c.line + kTemplate;
         const ImageResult r = runFingerprintPart(line);
         const std::string where = "GetFingerprint <- " + line.substr(0, 60);
@@ -190,21 +205,23 @@ TEST(ImageCommands, EchoForms) {
     for (const ImageCommand& cmd : imageCommands()) {
         const std::string kw = cmd.keyword;
         const struct {
+            const char* name;
             std::string received;
             int code;
             std::string text;
         } cases[] = {
-            {kw + "\r\n" + kExample + "\r\n", 0, kExample},
-            {kw + "\n" + kExample + "\n", 0, kExample},
-            {kExample + "\r\n", 0, kExample},
-            {kw + "\n", -1, ""},
-            {kw, -1, ""},
-            {"GetFinger\r\n" + kExample + "\r\n", -1, ""},
-            {kw + "\r\n" + kExample + "\r\n" + kExample + "\r\n", -1, ""},
-            {kw + "\r\n\r\n", -1, ""},
-            {"", -1, ""},
+            {"echo then result", kw + "\r\n" + kExample + "\r\n", 0, kExample},
+            {"echo then result, bare line feeds", kw + "\n" + kExample + "\n", 0, kExample},
+            {"result without an echo", kExample + "\r\n", 0, kExample},
+            {"echo alone with a line feed", kw + "\n", -1, ""},
+            {"echo alone without a line end", kw, -1, ""},
+            {"echo of another command", "GetFinger\r\n" + kExample + "\r\n", -1, ""},
+            {"echo then two results", kw + "\r\n" + kExample + "\r\n" + kExample + "\r\n", -1, ""},
+            {"echo then an empty line", kw + "\r\n\r\n", -1, ""},
+            {"nothing received at all", "", -1, ""},
         };
         for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
             const ImageResult r = cmd.run(c.received);
             EXPECT_EQ(r.code, c.code) << kw << " <- " << c.received;
             EXPECT_EQ(r.text, c.text) << kw << " <- " << c.received;
@@ -215,6 +232,7 @@ TEST(ImageCommands, EchoForms) {
 
 TEST(ImageCommands, CropImageDirectly) {
     struct Case {
+        const char* name;
         unsigned width, height, rows;
         std::size_t bytes;
         bool throws;
@@ -222,17 +240,18 @@ TEST(ImageCommands, CropImageDirectly) {
         std::size_t endBytes;
     };
     const Case cases[] = {
-        {10, 300, 5, 3000, false, 300, 3000},
-        {10, 350, 350, 3500, true, 350, 3500},
-        {10, 350, 351, 3500, true, 350, 3500},
-        {10, 350, 349, 3500, false, 1, 10},
-        {2, 301, 20, 602, false, 281, 562},
+        {"five rows off 300", 10, 300, 5, 3000, false, 300, 3000},
+        {"cropping every row throws", 10, 350, 350, 3500, true, 350, 3500},
+        {"cropping more rows than there are", 10, 350, 351, 3500, true, 350, 3500},
+        {"all but one row", 10, 350, 349, 3500, false, 1, 10},
+        {"20 rows off 301", 2, 301, 20, 602, false, 281, 562},
         // only ever shrinks: a short image is left as it is, nothing zero-filled
-        {10, 350, 20, 100, false, 330, 100},
+        {"short image is not filled", 10, 350, 20, 100, false, 330, 100},
         // 65536 x 65537 wraps to 65536 in 32 bits; in 64 bits it exceeds the image
-        {65536, 65557, 20, 3 * 65536, false, 65537, 3 * 65536},
+        {"kept size must not wrap", 65536, 65557, 20, 3 * 65536, false, 65537, 3 * 65536},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         RetornoGetDedo r;
         r.width = c.width;
         r.height = c.height;
@@ -293,6 +312,7 @@ TEST(GetFingerprint, ReplyTable) {
     const std::string f301 = imageReplyLine(0, 2, 301, pattern(602));
     const std::string full = kExample + kTemplate;
     const struct {
+        const char* name;
         std::string received;
         int code;
         std::string text;  // "=" stands for the received text
@@ -302,30 +322,36 @@ TEST(GetFingerprint, ReplyTable) {
         std::string templateText;
         bool valid;
     } cases[] = {
-        {full, 0, "=", 4, 2, 8, 55, "QUJD", true},
-        {"GetFingerprint\r\n" + full + "\r\n", 0, full, 4, 2, 8, 55, "QUJD", true},
-        {"GetDedo\r\n" + full + "\r\n", -1, "", 0, 0, 0, 0, "", false},
-        {kExample + "|55|3675219921|QUJD", -7, "=", 4, 2, 8, 55, "QUJD", true},
-        {"0|4|2|1842220451|AAECAwQFBgc=" + kTemplate, -7, "=", 4, 2, 8, 55, "QUJD", true},
-        {"-4|4|2|1842220450|AAECAwQFBgc=|55|3675219921|QUJD", -4, "=", 4, 2, 8, 55, "QUJD", true},
-        {kExample + "|55|x|QUJD", -1, "", 0, 0, 0, 55, "QUJD", false},
-        {kExample + "|five|3675219920|QUJD", -1, "", 0, 0, 0, 0, "", false},
-        {kExample + "|0|3675219920|QUJD", 0, "=", 4, 2, 8, 0, "QUJD", true},
-        {kExample + "|55|0|", 0, "=", 4, 2, 8, 55, "", false},
-        {kExample + "|55|3675219920", -1, "=", 0, 0, 0, 0, "", false},
-        {kExample + kTemplate + "|", -1, "=", 0, 0, 0, 0, "", false},
-        {f301 + kTemplate, 0, "=", 2, 281, 562, 55, "QUJD", true},
-        {imageReplyLine(-5, 2, 301, pattern(602)) + kTemplate, -5, "=", 2, 301, 602, 55, "QUJD", true},
-        // a template mismatch comes after the crop, which stays
-        {f301 + "|55|3675219921|QUJD", -7, "=", 2, 281, 562, 55, "QUJD", true},
-        {imageReplyLine(0, 2, 301, pattern(602), 1) + kTemplate, -7, "=", 2, 301, 602, 55, "QUJD",
+        {"image and template", full, 0, "=", 4, 2, 8, 55, "QUJD", true},
+        {"echo then result", "GetFingerprint\r\n" + full + "\r\n", 0, full, 4, 2, 8, 55, "QUJD", true},
+        {"echo of another command", "GetDedo\r\n" + full + "\r\n", -1, "", 0, 0, 0, 0, "", false},
+        {"template checksum off by one", kExample + "|55|3675219921|QUJD", -7, "=", 4, 2, 8, 55, "QUJD", true},
+        {"image checksum off by one", "0|4|2|1842220451|AAECAwQFBgc=" + kTemplate, -7, "=", 4, 2, 8, 55, "QUJD",
          true},
+        {"negative code kept over a checksum fault", "-4|4|2|1842220450|AAECAwQFBgc=|55|3675219921|QUJD", -4, "=",
+         4, 2, 8, 55, "QUJD", true},
+        {"template checksum not a number", kExample + "|55|x|QUJD", -1, "", 0, 0, 0, 55, "QUJD", false},
+        {"quality not a number", kExample + "|five|3675219920|QUJD", -1, "", 0, 0, 0, 0, "", false},
+        {"zero quality is still valid", kExample + "|0|3675219920|QUJD", 0, "=", 4, 2, 8, 0, "QUJD", true},
+        {"empty template is not valid", kExample + "|55|0|", 0, "=", 4, 2, 8, 55, "", false},
+        {"seven fields where eight are expected", kExample + "|55|3675219920", -1, "=", 0, 0, 0, 0, "", false},
+        {"nine fields where eight are expected", kExample + kTemplate + "|", -1, "=", 0, 0, 0, 0, "", false},
+        {"301 rows lose the last 20", f301 + kTemplate, 0, "=", 2, 281, 562, 55, "QUJD", true},
+        {"a negative code never crops", imageReplyLine(-5, 2, 301, pattern(602)) + kTemplate, -5, "=", 2, 301, 602,
+         55, "QUJD", true},
+        // a template mismatch comes after the crop, which stays
+        {"template checksum fault keeps the crop", f301 + "|55|3675219921|QUJD", -7, "=", 2, 281, 562, 55, "QUJD",
+         true},
+        {"image checksum fault never crops", imageReplyLine(0, 2, 301, pattern(602), 1) + kTemplate, -7, "=", 2, 301,
+         602, 55, "QUJD", true},
         // a short image: -7, not cropped, not valid; the template is still read
-        {imageReplyLine(0, 2, 301, pattern(100)) + kTemplate, -7, "=", 2, 301, 100, 55, "QUJD", false},
-        {imageReplyLine(-5, 2, 301, pattern(100)) + kTemplate, -5, "=", 2, 301, 100, 55, "QUJD",
-         false},
+        {"short image, template still read", imageReplyLine(0, 2, 301, pattern(100)) + kTemplate, -7, "=", 2, 301,
+         100, 55, "QUJD", false},
+        {"short image keeps a negative code", imageReplyLine(-5, 2, 301, pattern(100)) + kTemplate, -5, "=", 2, 301,
+         100, 55, "QUJD", false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const FingerprintResult r = runFingerprint(c.received);
         const std::string where = c.received.substr(0, 70);
         EXPECT_EQ(r.code, c.code) << where;
@@ -343,24 +369,26 @@ TEST(ExtractTemplate, RequestLine) {
     const unsigned char four[] = {1, 2, 3, 4};
     const Bytes fifteen = pattern(15);
     const struct {
+        const char* name;
         unsigned width, height;
         const unsigned char* image;
         std::string line;
     } cases[] = {
-        {2, 2, four, "ExtractTemplate|2|2|AQIDBA=="},
-        {0, 2, nullptr, "ExtractTemplate|0|2|"},  // reads no byte
-        {2, 0, nullptr, "ExtractTemplate|2|0|"},
-        {0, 0, nullptr, "ExtractTemplate|0|0|"},
-        {3, 5, fifteen.data(),
+        {"two by two image", 2, 2, four, "ExtractTemplate|2|2|AQIDBA=="},
+        {"zero width without a buffer", 0, 2, nullptr, "ExtractTemplate|0|2|"},  // reads no byte
+        {"zero height without a buffer", 2, 0, nullptr, "ExtractTemplate|2|0|"},
+        {"no pixels at all", 0, 0, nullptr, "ExtractTemplate|0|0|"},
+        {"three by five image", 3, 5, fifteen.data(),
          "ExtractTemplate|3|5|" + NuboLib::Utils::base64_encode(fifteen.data(), 15)},
-        {1, 3, four, "ExtractTemplate|1|3|AQID"},
+        {"only the pixels it names", 1, 3, four, "ExtractTemplate|1|3|AQID"},
         // no buffer while there are pixels to read: the empty request, never sent
-        {2, 2, nullptr, ""},
+        {"pixels but no buffer", 2, 2, nullptr, ""},
         // 65536 x 65536 would wrap to 0 pixels in 32 bits; more than one request carries
-        {65536, 65536, four, ""},
-        {4294967295u, 4294967295u, four, ""},
+        {"pixel count must not wrap", 65536, 65536, four, ""},
+        {"largest width and height", 4294967295u, 4294967295u, four, ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ExtractTemplate t(nullptr);
         t.request.setWidth(c.width);
         t.request.setHeight(c.height);
@@ -378,6 +406,7 @@ TEST(ExtractTemplate, RequestLine) {
 TEST(ExtractTemplate, ReplyTable) {
     const std::string echo = "ExtractTemplate|2|2|AQIDBA==";
     const struct {
+        const char* name;
         std::string received;
         int code;
         std::string text;  // "=" stands for the received text
@@ -385,22 +414,24 @@ TEST(ExtractTemplate, ReplyTable) {
         std::string templateText;
         bool valid;
     } cases[] = {
-        {"0|55|3675219920|QUJD", 0, "=", 55, "QUJD", true},
-        {echo + "\r\n0|55|3675219920|QUJD\r\n", 0, "0|55|3675219920|QUJD", 55, "QUJD", true},
-        {"ExtractTemplate|2|2|AQIDBQ==\r\n0|55|3675219920|QUJD\r\n", -1, "", 0, "", false},
-        {echo + "\r\n", -1, "", 0, "", false},
-        {"0|0|3675219920|QUJD", 0, "=", 0, "QUJD", false},
-        {"-11|0|0|", -11, "=", 0, "", false},
-        {"0|55|3675219921|QUJD", -7, "=", 55, "QUJD", true},
-        {"-2|55|3675219921|QUJD", -2, "=", 55, "QUJD", true},
-        {"0|55|abc|QUJD", -1, "", 55, "", false},
-        {"0|q|3675219920|QUJD", -1, "", 0, "", false},
-        {"0|55|4294967296|QUJD", -1, "", 55, "", false},
-        {"0|55|3675219920", -1, "=", 0, "", false},
-        {"0|55|3675219920|QUJD|", -1, "=", 0, "", false},
+        {"result without an echo", "0|55|3675219920|QUJD", 0, "=", 55, "QUJD", true},
+        {"echo then result", echo + "\r\n0|55|3675219920|QUJD\r\n", 0, "0|55|3675219920|QUJD", 55, "QUJD", true},
+        {"echo of another image", "ExtractTemplate|2|2|AQIDBQ==\r\n0|55|3675219920|QUJD\r\n", -1, "", 0, "",
+         false},
+        {"echo with no result after it", echo + "\r\n", -1, "", 0, "", false},
+        {"zero quality is not valid", "0|0|3675219920|QUJD", 0, "=", 0, "QUJD", false},
+        {"error without a template", "-11|0|0|", -11, "=", 0, "", false},
+        {"checksum off by one", "0|55|3675219921|QUJD", -7, "=", 55, "QUJD", true},
+        {"negative code kept over a checksum fault", "-2|55|3675219921|QUJD", -2, "=", 55, "QUJD", true},
+        {"checksum not a number", "0|55|abc|QUJD", -1, "", 55, "", false},
+        {"quality not a number", "0|q|3675219920|QUJD", -1, "", 0, "", false},
+        {"checksum beyond 32 bits", "0|55|4294967296|QUJD", -1, "", 55, "", false},
+        {"three fields where four are expected", "0|55|3675219920", -1, "=", 0, "", false},
+        {"five fields where four are expected", "0|55|3675219920|QUJD|", -1, "=", 0, "", false},
     };
     const unsigned char four[] = {1, 2, 3, 4};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ExtractTemplate t(nullptr);
         t.request.setWidth(2);
         t.request.setHeight(2);

@@ -108,18 +108,20 @@ TEST(Channel, NeverOpenedChannelDoesNothing) {
 
 TEST_F(ChannelTest, FramesEachRequestAsOneLine) {
     const struct {
+        const char* name;
         const char* request;
         const char* wire;
         const char* line;
     } cases[] = {
-        {"A\nB", "AB\n", "AB"},
-        {"X\r", "X\r\n", "X\r"},
-        {"", "\n", ""},
-        {"\n\nWaitNoFinger\n", "WaitNoFinger\n", "WaitNoFinger"},
+        {"line feed inside is dropped", "A\nB", "AB\n", "AB"},
+        {"carriage return is kept", "X\r", "X\r\n", "X\r"},
+        {"empty request is a bare line end", "", "\n", ""},
+        {"line feeds around are dropped", "\n\nWaitNoFinger\n", "WaitNoFinger\n", "WaitNoFinger"},
     };
     std::string wire;
     std::vector<std::string> lines;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Line request(c.request);
         EXPECT_TRUE(channel.sendToChannel(request)) << c.wire;
         wire += c.wire;

@@ -126,14 +126,14 @@ TEST(MatchPorts, NarrowsToTheLowByte) {
 }
 
 TEST(PortNameToOpen, DeviceNamespaceOnlyForLongWindowsNames) {
-    struct Case { const char* name; bool windows; const char* open; };
+    struct Case { const char* name; const char* port; bool windows; const char* open; };
     const Case cases[] = {
-        {"COM9", true, "COM9"},
-        {"COM10", true, "\\\\.\\COM10"},
-        {"COM10", false, "COM10"},
-        {"/dev/ttyACM0", false, "/dev/ttyACM0"},
+        {"short Windows name kept", "COM9", true, "COM9"},
+        {"long Windows name in the device namespace", "COM10", true, "\\\\.\\COM10"},
+        {"long name kept off Windows", "COM10", false, "COM10"},
+        {"Linux device path kept", "/dev/ttyACM0", false, "/dev/ttyACM0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Devices::portNameToOpen(c.name, c.windows), c.open) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(Devices::portNameToOpen(c.port, c.windows), c.open) << c.name;
 }
 
 TEST(UsbSerialDevicesNubo, CommPortIsTheFirstPortNameOpenable) {

@@ -47,6 +47,11 @@ DACTA_API int DACTA_SetSerialBaudrate(int baudrate);
 DACTA_API int DACTA_CancelCapture(void);
 
 /* Factory */
+DACTA_API int DACTA_WriteSerial(const char* serialNumber, const char* date);
+DACTA_API int DACTA_CalibrateSensor(int x, int y, int width, int height);
+DACTA_API int DACTA_FinalizeManufacturing(void);
+/* The key is not kept after the call. */
+DACTA_API int DACTA_EraseBoot(const char* key);
 
 #ifdef __cplusplus
 }

@@ -62,6 +62,10 @@ public:
     int SetBaudrate(int baudrate);
 
     // Factory
+    int Gravar(const std::string& serialNumber, const std::string& date);
+    int calibrar(int x, int y, int width, int height);
+    int FinalizarFabricacao();
+    int eraseBoot(const std::string& key);
 
 private:
     enum class Copy { WhenValid, Always };

@@ -2,6 +2,8 @@
 // What the simulated reader answers by itself, one function per command family.
 // Tests override single keywords with SimReader::on.
 
+#include <string>
+
 namespace simreader {
 
 class SimReader;
@@ -16,7 +18,11 @@ void answerMatching(SimReader& reader);
 void answerParameter(SimReader& reader);
 void answerFirmware(SimReader& reader);
 void answerCard(SimReader& reader);
+// The factory commands: 0 for a well-formed request, -4 otherwise.
 void answerFactory(SimReader& reader);
+// A request line as the reader's log may show it: the key of an EraseBoot request
+// is never shown.
+std::string shownRequest(const std::string& line);
 
 // Every family's answers.
 void answerAll(SimReader& reader);

@@ -35,7 +35,8 @@ void usage(std::ostream& out) {
            "  --reply KEYWORD=TEXT  answer requests starting with KEYWORD with TEXT\\r\\n\n"
            "  --silent KEYWORD      never answer KEYWORD\n"
            "  --default TEXT        answer any other request with TEXT\\r\\n\n"
-           "  --verbose             print every request line on standard error\n"
+           "  --verbose             print every request line on standard error (an\n"
+           "                        EraseBoot key is never shown)\n"
            "  --control DIR         take commands from the FIFO DIR/in, answer on DIR/out:\n"
            "                        reply, echo, image, silent, captures, send, unplug, plug,\n"
            "                        clear, count, request, wait (see main.cpp)\n"
@@ -53,7 +54,8 @@ struct RequestLog {
     void show() {
         if (!on) return;
         const std::vector<std::string> lines = reader.requests();
-        for (; shown < lines.size(); ++shown) std::cerr << "request: " << lines[shown] << '\n';
+        for (; shown < lines.size(); ++shown)
+            std::cerr << "request: " << simreader::shownRequest(lines[shown]) << '\n';
     }
     void cleared() { shown = 0; }
 };

@@ -1,14 +1,18 @@
-// Arbitrary received text through every reply parser of the capture commands and
-// WaitNoFinger. Beyond the sanitizers it checks what hosts rely on: a valid image
-// holds at least width x height bytes, and no parser keeps more than its text can carry.
+// Arbitrary received text through every reply parser of the capture commands,
+// WaitNoFinger and the factory commands. Beyond the sanitizers it checks what hosts
+// rely on: a valid image holds at least width x height bytes, no parser keeps more
+// than its text can carry, and no host text adds a field or a line to a request.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "transactions/Capture.h"
 #include "transactions/Device.h"
+#include "transactions/Factory.h"
 
 using namespace NuboLib::Transactions;
 
@@ -34,6 +38,66 @@ void runImage(const std::string& text) {
     t.response.pushReceivedMessage(received);
     checkImage(t.response, t.validateTransaction(), text);
     require(received == text);
+}
+
+// Factory: the text is both a reply and the host's texts. A request is the keyword
+// and exactly its fields, on one line, or nothing; a status reply validates only
+// with a code it converted.
+template <class Command>
+void checkStatus(Command& t, const std::string& text) {
+    std::string received = text;
+    t.response.pushReceivedMessage(received);
+    require(received == text);
+    require(t.response.text.size() <= text.size());
+    if (t.response.text.empty()) require(t.response.code == -1);
+    if (t.validateTransaction()) require(t.response.code != -1 && !t.response.text.empty());
+    if (text.empty()) require(t.response.code == -1 && !t.validateTransaction());
+}
+
+void requireLine(const std::string& line, const std::string& keyword, std::size_t fields) {
+    if (line.empty()) return;
+    require(line.compare(0, keyword.size(), keyword) == 0);
+    require(line.find_first_of("\r\n") == std::string::npos);
+    require(static_cast<std::size_t>(std::count(line.begin(), line.end(), '|')) + 1 == fields);
+}
+
+void fuzzFactory(const std::string& text) {
+    const std::string first = text.substr(0, text.size() / 2), second = text.substr(text.size() / 2);
+    {
+        Gravar t(nullptr);
+        t.request.setSerialNumber(first);
+        t.request.setDate(second);
+        const std::string line = t.request.pullMessageToSend();
+        requireLine(line, "Gravar", 3);
+        if (!line.empty()) require(line == "Gravar|" + first + "|" + second);
+        checkStatus(t, text);
+    }
+    {
+        Calibrar t(nullptr);
+        int values[4] = {0, 0, 0, 0};
+        std::memcpy(values, text.data(), std::min(text.size(), sizeof values));
+        t.request.setInitialX(values[0]);
+        t.request.setInitialY(values[1]);
+        t.request.setFinalWidth(values[2]);
+        t.request.setFinalHeight(values[3]);
+        const std::string line = t.request.pullMessageToSend();
+        require(line.empty() == (values[0] < 0 || values[1] < 0 || values[2] < 0 || values[3] < 0));
+        requireLine(line, "Calibrar", 5);
+        checkStatus(t, text);
+    }
+    {
+        Erase t(nullptr);
+        t.request.setKey(text);
+        const std::string line = t.request.pullMessageToSend();
+        requireLine(line, "EraseBoot", 2);
+        if (!line.empty()) require(line == "EraseBoot|" + text);
+        checkStatus(t, text);
+    }
+    {
+        FinalizarFabricacao t(nullptr);
+        require(t.request.pullMessageToSend() == "FinalizarFabricacao");
+        checkStatus(t, text);
+    }
 }
 
 }  // namespace
@@ -70,5 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (t.validateTransaction()) require(t.response.quality != 0);
         if (t.response.text.empty()) require(t.response.code == -1 && t.response.templateText.empty());
     }
+    fuzzFactory(text);
     return 0;
 }

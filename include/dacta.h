@@ -37,6 +37,12 @@ DACTA_API int DACTA_ExtractTemplateFromImage(unsigned int width, unsigned int he
 /* Template store */
 
 /* Matching */
+DACTA_API int DACTA_CaptureAndMatch(long long id, int* firstValue, int* secondValue);
+DACTA_API int DACTA_CaptureAndIdentify(long long* id, int* firstValue, int* secondValue);
+DACTA_API int DACTA_MatchTemplates(const char* firstTemplate, const char* secondTemplate, int* score);
+DACTA_API int DACTA_MatchTemplateByID(long long id, const char* templateText, int* score);
+DACTA_API int DACTA_MergeTemplates(const char* firstTemplate, const char* secondTemplate, const char* thirdTemplate,
+                                   char** merged);
 
 /* Parameters */
 

@@ -50,6 +50,12 @@ public:
     // Template store
 
     // Matching
+    int identifyBio(long long& id, int& firstValue, int& secondValue);
+    int matchFingerprint(long long id, int& firstValue, int& secondValue);
+    int matchTemplates(const std::string& firstTemplate, const std::string& secondTemplate, int& score);
+    int matchTemplateByID(const std::string& templateText, long long id, int& score);
+    int mergeTemplates(const std::string& firstTemplate, const std::string& secondTemplate,
+                       const std::string& thirdTemplate, std::string& merged);
 
     // Parameters
 

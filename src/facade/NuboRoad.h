@@ -27,8 +27,9 @@ int Nubo::run(Fill fill, Out out, Copy when) {
         if (current->sendLine(std::move(line)) && current->receiveFromChannel(transaction->response))
             valid = transaction->validateTransaction();
         result = transaction->response.code;
+        // Inside: a request refused for its inputs copies nothing, as on -8.
+        if (valid || when == Copy::Always) out(*transaction);
     }
-    if (valid || when == Copy::Always) out(*transaction);
     return result;
 }
 

@@ -14,6 +14,8 @@ void answerCaptures(SimReader& reader, unsigned int width = 256, unsigned int he
 // WaitNoFinger: the finger is lifted at once.
 void answerDevice(SimReader& reader);
 void answerTemplate(SimReader& reader);
+// The matching commands: the finger on the sensor is enrolled as id 1; templates
+// score 0 to 100 by the bytes they share, 100 for identical ones.
 void answerMatching(SimReader& reader);
 void answerParameter(SimReader& reader);
 void answerFirmware(SimReader& reader);

@@ -64,3 +64,12 @@ std::string templateFor(const Bytes& pixels) {
 }
 
 }  // namespace simreader
+
+// ---------------------------------------------------------------- Matching
+namespace simreader {
+
+std::string mergeReplyLine(int code, const std::string& templateBase64, unsigned crcDelta) {
+    return NuboLib::Utils::to_pipe(code, payloadFields(templateBase64, crcDelta));
+}
+
+}  // namespace simreader

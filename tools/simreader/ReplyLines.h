@@ -32,3 +32,11 @@ std::string extractReplyLine(int code, int quality, const std::string& templateB
 std::string templateFor(const Bytes& pixels);
 
 }  // namespace simreader
+
+// ---------------------------------------------------------------- Matching
+namespace simreader {
+
+// "code|CRC|template": a MergeTemplates reply; `crcDelta` spoils the checksum.
+std::string mergeReplyLine(int code, const std::string& templateBase64, unsigned crcDelta = 0);
+
+}  // namespace simreader

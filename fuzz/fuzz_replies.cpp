@@ -1,7 +1,8 @@
 // Arbitrary received text through every reply parser of the capture commands,
-// WaitNoFinger and the factory commands. Beyond the sanitizers it checks what hosts
-// rely on: a valid image holds at least width x height bytes, no parser keeps more
-// than its text can carry, and no host text adds a field or a line to a request.
+// WaitNoFinger, the factory and the matching commands. Beyond the sanitizers it
+// checks what hosts rely on: a valid image holds at least width x height bytes, no
+// parser keeps more than its text can carry, and no host text adds a field or a
+// line to a request.
 
 #include <algorithm>
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include "transactions/Capture.h"
 #include "transactions/Device.h"
 #include "transactions/Factory.h"
+#include "transactions/Matching.h"
 
 using namespace NuboLib::Transactions;
 
@@ -100,6 +102,90 @@ void fuzzFactory(const std::string& text) {
     }
 }
 
+// ---------------------------------------------------------------- Matching
+// Every matching reply parser on `text`, and `text` as host template in each request.
+// A reply without a result line is the constructed one; a valid one holds sound
+// outputs; a request either refuses the text or carries it as exactly one field.
+template <class Command, class Fill>
+void receiveMatching(Command& t, Fill fill, const std::string& text) {
+    fill(t.request);
+    std::string received = text;
+    t.response.pushReceivedMessage(received);
+    require(received == text);
+}
+
+void fuzzMatching(const std::string& text) {
+    {
+        IdentifyBio t(nullptr);
+        receiveMatching(t, [](Messages::EnvioIdentifyBio&) {}, text);
+        if (t.validateTransaction()) require(t.response.id >= 0 && !t.response.text.empty());
+        if (t.response.text.empty())
+            require(t.response.code == -1 && t.response.id == -1 && t.response.firstValue == 0 &&
+                    t.response.secondValue == 0);
+    }
+    {
+        MatchFingerprint t(nullptr);
+        receiveMatching(t, [](Messages::EnvioMatchFingerprint& r) { r.setId(7); }, text);
+        if (t.validateTransaction()) require(t.response.code != -1);
+        if (t.response.text.empty())
+            require(t.response.code == -1 && t.response.firstValue == 0 && t.response.secondValue == 0);
+    }
+    {
+        MatchTemplates t(nullptr);
+        receiveMatching(t, [](Messages::EnvioMatchTemplates& r) {
+            r.setT1("QUJD");
+            r.setT2("REVG");
+        }, text);
+        if (t.validateTransaction()) require(t.response.code != -1);
+        if (t.response.text.empty()) require(t.response.code == -1 && t.response.score == 0);
+    }
+    {
+        MatchTemplateByID t(nullptr);
+        receiveMatching(t, [](Messages::EnvioMatchTemplateByID& r) {
+            r.setId(5);
+            r.setTemplate("QUJD");
+        }, text);
+        if (t.validateTransaction()) require(t.response.code != -1);
+        if (t.response.text.empty()) require(t.response.code == -1 && t.response.score == 0);
+    }
+    {
+        MergeTemplates t(nullptr);
+        receiveMatching(t, [](Messages::EnvioMergeTemplates& r) {
+            r.setT1("QQ==");
+            r.setT2("Qg==");
+            r.setT3("Qw==");
+        }, text);
+        if (t.validateTransaction()) require(!t.response.templateText.empty());
+        require(t.response.templateText.size() <= text.size());
+        if (t.response.text.empty()) require(t.response.code == -1 && t.response.templateText.empty());
+    }
+    // `text` as a template: refused (the empty request) or one field of one line.
+    const bool fits = text.find_first_of("|\r\n") == std::string::npos;
+    auto soundRequest = [&](const std::string& line, const std::string& keyword, std::size_t fields) {
+        require(line.empty() == !fits);
+        requireLine(line, keyword, fields);
+    };
+    {
+        MatchTemplateByID t(nullptr);
+        t.request.setId(5);
+        t.request.setTemplate(text);
+        soundRequest(t.request.pullMessageToSend(), "MatchTemplateByID", 3);
+    }
+    {
+        MatchTemplates t(nullptr);
+        t.request.setT1("QUJD");
+        t.request.setT2(text);
+        soundRequest(t.request.pullMessageToSend(), "MatchTemplates", 3);
+    }
+    {
+        MergeTemplates t(nullptr);
+        t.request.setT1(text);
+        t.request.setT2("Qg==");
+        t.request.setT3(text);
+        soundRequest(t.request.pullMessageToSend(), "MergeTemplates", 4);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -135,5 +221,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (t.response.text.empty()) require(t.response.code == -1 && t.response.templateText.empty());
     }
     fuzzFactory(text);
+    fuzzMatching(text);
     return 0;
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the demo host against the simulated reader, or against PORT when given.
 # Usage: scripts/demo.sh [build-dir] [PORT]
+# DACTA_DEMO names another build of the demo, DACTA_DEMO_OUT the image it writes
+# (default fingerprint.pgm).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -14,4 +16,4 @@ if [ -z "$port" ]; then
   for _ in $(seq 100); do [ -e "$port" ] && break; sleep 0.05; done
   echo "simulated reader on $port"
 fi
-"$build/demo/dacta-demo" "$port" fingerprint.pgm
+"${DACTA_DEMO:-$build/demo/dacta-demo}" "$port" "${DACTA_DEMO_OUT:-fingerprint.pgm}"

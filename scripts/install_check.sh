@@ -17,23 +17,26 @@ prefix=$work/prefix
 echo "--- cmake --install into $prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+libdir=${libdir:-lib}
 version=$(sed -nE 's/^project\(libdacta VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 major=${version%%.*}
 [ -n "$version" ] || fail "no project version in CMakeLists.txt"
 expected=$(printf '%s\n' include/dacta.h include/dacta_export.h \
-             lib/libdacta.so "lib/libdacta.so.$major" "lib/libdacta.so.$version" lib/pkgconfig/dacta.pc \
-             lib/cmake/dacta/dactaConfig.cmake lib/cmake/dacta/dactaConfigVersion.cmake \
-             lib/cmake/dacta/dactaTargets.cmake lib/cmake/dacta/dactaTargets-CONFIG.cmake | sort)
+             "$libdir/libdacta.so" "$libdir/libdacta.so.$major" "$libdir/libdacta.so.$version" \
+             "$libdir/pkgconfig/dacta.pc" "$libdir/cmake/dacta/dactaConfig.cmake" \
+             "$libdir/cmake/dacta/dactaConfigVersion.cmake" "$libdir/cmake/dacta/dactaTargets.cmake" \
+             "$libdir/cmake/dacta/dactaTargets-CONFIG.cmake" | sort)
 got=$(cd "$prefix" && find . -type f -o -type l | sed 's:^\./::' |
-      sed -E 's:^(lib/cmake/dacta/dactaTargets-)[a-z]+(\.cmake)$:\1CONFIG\2:' | sort)
+      sed -E 's:^(.*/cmake/dacta/dactaTargets-)[a-z]+(\.cmake)$:\1CONFIG\2:' | sort)
 if [ "$got" != "$expected" ]; then
   diff <(echo "$expected") <(echo "$got") | sed 's/^/  expected< >installed /' >&2 || true
   fail "the install differs from what it should hold"
 fi
-[ "$(readlink "$prefix/lib/libdacta.so")" = "libdacta.so.$major" ] &&
-  [ "$(readlink "$prefix/lib/libdacta.so.$major")" = "libdacta.so.$version" ] &&
-  [ ! -L "$prefix/lib/libdacta.so.$version" ] || fail "libdacta.so links are not libdacta.so -> .so.$major -> .so.$version"
-soname=$(objdump -p "$prefix/lib/libdacta.so.$version" | awk '$1 == "SONAME" {print $2}')
+[ "$(readlink "$prefix/$libdir/libdacta.so")" = "libdacta.so.$major" ] &&
+  [ "$(readlink "$prefix/$libdir/libdacta.so.$major")" = "libdacta.so.$version" ] &&
+  [ ! -L "$prefix/$libdir/libdacta.so.$version" ] || fail "libdacta.so links are not libdacta.so -> .so.$major -> .so.$version"
+soname=$(objdump -p "$prefix/$libdir/libdacta.so.$version" | awk '$1 == "SONAME" {print $2}')
 [ "$soname" = "libdacta.so.$major" ] || fail "SONAME is '$soname', not libdacta.so.$major"
 echo "  $(grep -c . <<<"$got") files, as expected; libdacta.so -> libdacta.so.$major -> libdacta.so.$version (SONAME $soname)"
 
@@ -41,19 +44,19 @@ echo "  $(grep -c . <<<"$got") files, as expected; libdacta.so -> libdacta.so.$m
 check_links_installed() {  # program
   local found
   found=$(ldd "$1" | awk '$1 == "libdacta.so.'"$major"'" {print $3}')
-  [ "$found" = "$prefix/lib/libdacta.so.$major" ] || fail "$(basename "$1") loads libdacta from '$found'"
+  [ "$found" = "$prefix/$libdir/libdacta.so.$major" ] || fail "$(basename "$1") loads libdacta from '$found'"
   echo "  $(basename "$1") loads $found"
 }
 
 echo "--- the demo with pkg-config --cflags --libs dacta"
-export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
 pc_flags=$(pkg-config --cflags --libs dacta)
 echo "  dacta $(pkg-config --modversion dacta): $pc_flags"
 [ "$(pkg-config --modversion dacta)" = "$version" ] || fail "dacta.pc says version $(pkg-config --modversion dacta)"
 # shellcheck disable=SC2086  # the flags are words
 cc -std=c11 -Wall -Wextra -Werror demo/dacta_demo.c $pc_flags -o "$work/dacta-demo-pkgconfig"
-LD_LIBRARY_PATH=$prefix/lib check_links_installed "$work/dacta-demo-pkgconfig"
-LD_LIBRARY_PATH=$prefix/lib DACTA_DEMO=$work/dacta-demo-pkgconfig DACTA_DEMO_OUT=$work/pkgconfig.pgm \
+LD_LIBRARY_PATH=$prefix/$libdir check_links_installed "$work/dacta-demo-pkgconfig"
+LD_LIBRARY_PATH=$prefix/$libdir DACTA_DEMO=$work/dacta-demo-pkgconfig DACTA_DEMO_OUT=$work/pkgconfig.pgm \
   bash scripts/demo.sh "$build"
 
 echo "--- the demo with find_package(dacta)"
@@ -61,7 +64,7 @@ unset PKG_CONFIG_PATH
 cmake -S demo/find_package -B "$work/find_package" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_C_FLAGS="-Wall -Wextra -Werror" >/dev/null
 found_dir=$(sed -n 's/^dacta_DIR:PATH=//p' "$work/find_package/CMakeCache.txt")
-[ "$found_dir" = "$prefix/lib/cmake/dacta" ] || fail "find_package(dacta) found '$found_dir'"
+[ "$found_dir" = "$prefix/$libdir/cmake/dacta" ] || fail "find_package(dacta) found '$found_dir'"
 cmake --build "$work/find_package" >/dev/null
 check_links_installed "$work/find_package/dacta-demo"
 DACTA_DEMO=$work/find_package/dacta-demo DACTA_DEMO_OUT=$work/find_package.pgm bash scripts/demo.sh "$build"

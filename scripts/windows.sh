@@ -308,7 +308,11 @@ run_cxx_host() {  # n
   local n=$1
   cp "$build/tests-win32/cxx_host.exe" "$WINEPREFIX/drive_c/host/"
   check_imports "$WINEPREFIX/drive_c/host/cxx_host.exe" "${runtime_dlls[@]}" dacta.dll
-  wine_start_peer "$n" "$wine_logs/simreader-cxx-com$n.log" "$simreader" --verbose --link
+  local log=$wine_logs/simreader-cxx-com$n.log i
+  wine_start_peer "$n" "$log" "$simreader" --verbose --link
+  # The link appears before the reader's answers are set up; its "link:" line after.
+  for i in $(seq 100); do grep -q '^link: ' "$log" && break; sleep 0.1; done
+  grep -q '^link: ' "$log" || { cat "$log" >&2; fail "the simulated reader for COM$n did not come up"; }
   echo "--- cxx_host COM$n"
   wine_timeout=150 wine_run "$wine_logs/cxx-host-com$n.log" 'C:\host\cxx_host.exe' "COM$n" ||
     fail "cxx_host COM$n failed (logs in $wine_logs)"

@@ -16,8 +16,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Runtime linked in (libgcc, libstdc++, winpthreads), so that dacta.dll and the test
-# programs load with nothing but system DLLs beside them.
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# No runtime flags here: dacta.dll links the toolchain's shared runtime (cmake/windows.cmake)
+# and each test program chooses its own (tests/win32/CMakeLists.txt).

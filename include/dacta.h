@@ -5,6 +5,23 @@
  * errors; DACTA_GetErrorMessage gives each code's message. Buffers the library
  * hands out belong to the caller and go back through the matching free function.
  * Device functions connect on demand; DACTA_Init is optional.
+ *
+ * Threads: DACTA_Init, DACTA_Terminate and DACTA_SetSerialCommPort wait for a
+ * device operation running on another thread to end. A capture waiting for a
+ * finger ends on DACTA_CancelCapture or when the reader is unplugged.
+ *
+ * Windows (dacta.dll, 32-bit):
+ * - Every export uses the cdecl calling convention. The DACTA_ functions are
+ *   exported undecorated (no leading underscore, no @n), for any toolchain's
+ *   host. DispositivoNuboConectado and the classes carry the GCC (mingw-w64)
+ *   mangling: only hosts built with the same toolchain can link them.
+ * - A fixed port above COM9 must be given as \\.\COM10 (in C source
+ *   "\\\\.\\COM10"): a bare "COM10" does not open, and the library adds no
+ *   prefix to a name it is given.
+ * - dacta.dll needs the toolchain runtime installed beside it (libgcc_s_dw2-1.dll,
+ *   libstdc++-6.dll, libwinpthread-1.dll); keep them in the host program's
+ *   folder with dacta.dll. A C++ host of the same toolchain shares them with
+ *   the library, which lets exceptions pass between the two.
  */
 #ifndef DACTA_H
 #define DACTA_H

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the demo host against the simulated reader, or against PORT when given.
 # Usage: scripts/demo.sh [build-dir] [PORT]
+# DACTA_DEMO names another build of the demo, DACTA_DEMO_OUT the image it writes
+# (default fingerprint.pgm).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -11,7 +13,9 @@ if [ -z "$port" ]; then
   "$build/tools/simreader/dacta-simreader" --link "$port" >"$dir/sim.log" 2>&1 &
   sim=$!
   trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null; rm -rf "$dir"' EXIT
-  for _ in $(seq 100); do [ -e "$port" ] && break; sleep 0.05; done
+  # The link appears before the reader's answers are set up; its "link:" line after.
+  for _ in $(seq 200); do grep -q '^link: ' "$dir/sim.log" && break; sleep 0.05; done
+  grep -q '^link: ' "$dir/sim.log" || { cat "$dir/sim.log" >&2; echo "the simulated reader did not come up" >&2; exit 1; }
   echo "simulated reader on $port"
 fi
-"$build/demo/dacta-demo" "$port" fingerprint.pgm
+"${DACTA_DEMO:-$build/demo/dacta-demo}" "$port" "${DACTA_DEMO_OUT:-fingerprint.pgm}"

@@ -7,7 +7,7 @@ want=("$@")
 [ ${#want[@]} -eq 0 ] && want=(base)
 
 base_pkgs=(cmake ninja-build g++ libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-           g++-mingw-w64-i686 file)
+           g++-mingw-w64-i686 file pkgconf)
 # The wine tests: wine itself, and Debian's python3 for the serial probe's peer.
 wine_pkgs=(wine wine32:i386 python3)
 

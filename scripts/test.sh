@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, an AddressSanitizer+UBSan build, the
-# threading tests under ThreadSanitizer, the fuzz targets for a short time, the
-# 32-bit Windows DLL with its tests under wine.
-# Usage: scripts/test.sh [stage...]   stages: release asan tsan fuzz windows (default: all)
+# threading tests under ThreadSanitizer, the install with the demo built against it,
+# the fuzz targets for a short time, the 32-bit Windows DLL with its tests under wine.
+# Usage: scripts/test.sh [stage...]   stages: release asan tsan install fuzz windows (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 stages=("$@")
-[ ${#stages[@]} -eq 0 ] && stages=(release asan tsan fuzz windows)
+[ ${#stages[@]} -eq 0 ] && stages=(release asan tsan install fuzz windows)
 jobs=$(nproc)
 
 bash scripts/setup.sh base
@@ -34,6 +34,10 @@ for stage in "${stages[@]}"; do
       configure_and_build build/tsan -DCMAKE_BUILD_TYPE=Debug -DDACTA_SANITIZE=thread
       TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
         ctest --test-dir build/tsan --output-on-failure -L threads --timeout 600
+      ;;
+    install)
+      configure_and_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+      bash scripts/install_check.sh build/release
       ;;
     fuzz)
       if [ -x scripts/fuzz.sh ]; then bash scripts/fuzz.sh; else echo "no fuzz targets"; fi

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The 32-bit Windows side: cross-builds dacta.dll (mingw-w64 i686) with its import
 # library and the Windows test programs, checks the DLL (PE32 i386, export table,
-# system DLLs only), then runs the test programs under wine against pseudo-terminals
-# linked as COM ports of a throwaway wine prefix: the serial layer against a plain
-# pty peer, then the C interface through dacta.dll against the simulated reader.
+# system DLLs and the shipped runtime only), installs it into build/win32/prefix,
+# then runs the test programs under wine against pseudo-terminals linked as COM
+# ports of a throwaway wine prefix: the serial layer against a plain pty peer, the
+# C interface through the installed dacta.dll against the simulated reader, and a
+# C++ host that catches exceptions thrown inside the library.
 # Usage: scripts/windows.sh [build] [wine]   (default: both)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,17 +42,29 @@ exports_of() {
                                    on {print $NF}'
 }
 
-# Only system DLLs: no libstdc++, libgcc or libwinpthread beside our files.
-check_imports() {  # file
-  local dll bad=0
+# The toolchain's runtime that ships beside dacta.dll (cmake/windows.cmake says why):
+# exactly these, besides system DLLs, are what dacta.dll needs.
+runtime_dlls=(libgcc_s_dw2-1.dll libstdc++-6.dll libwinpthread-1.dll)
+
+imports_of() { "$mingw-objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p'; }
+
+is_system_dll() {
+  case "${1,,}" in
+    kernel32.dll|setupapi.dll|advapi32.dll|msvcrt.dll|api-ms-win-*.dll) return 0 ;;
+    *) return 1 ;;
+  esac
+}
+
+# System DLLs and the names given, nothing else.
+check_imports() {  # file [allowed-dll...]
+  local file=$1 dll bad=0; shift
+  local allowed=" ${*,,} "
   while read -r dll; do
-    case "${dll,,}" in
-      kernel32.dll|setupapi.dll|advapi32.dll|msvcrt.dll|api-ms-win-*.dll) ;;
-      *) echo "  $(basename "$1") needs $dll" >&2; bad=1 ;;
-    esac
-  done < <("$mingw-objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p')
-  [ $bad -eq 0 ] || fail "$(basename "$1") needs non-system DLLs"
-  echo "  $(basename "$1") imports: $("$mingw-objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '\n' ' ')"
+    is_system_dll "$dll" || [[ "$allowed" == *" ${dll,,} "* ]] ||
+      { echo "  $(basename "$file") needs $dll" >&2; bad=1; }
+  done < <(imports_of "$file")
+  [ $bad -eq 0 ] || fail "$(basename "$file") needs DLLs that are not shipped"
+  echo "  $(basename "$file") imports: $(imports_of "$file" | tr '\n' ' ')"
 }
 
 # For each mangled name on stdin, the names of its nested scopes, space-separated:
@@ -83,7 +97,7 @@ check_dll() {
   echo "  PE32 DLL, i386"
   [ -f "$implib" ] && [ "$("$mingw-dlltool" -I "$implib")" = "dacta.dll" ] || fail "no import library for dacta.dll"
   echo "  import library: $(basename "$implib")"
-  check_imports "$dll"
+  check_imports "$dll" "${runtime_dlls[@]}"
 
   local exports declared
   exports=$(exports_of "$dll")
@@ -136,6 +150,44 @@ check_dll() {
   done
   [ $missing -eq 0 ] || fail "exported classes missing from dacta.dll"
   echo "  exports: $count DACTA_ functions, $(grep -c . <<<"$exports") names in all"
+}
+
+# ---------------------------------------------------------------- install
+
+prefix=$build/prefix
+
+# `cmake --install` into build/win32/prefix: exactly the public files, and in bin/
+# dacta.dll with the runtime it needs, all of it and nothing more.
+install_dll() {
+  echo "--- installing into $prefix"
+  rm -rf "$prefix"
+  cmake --install "$build" --prefix "$prefix" >/dev/null
+  local expected got
+  expected=$(printf '%s\n' bin/dacta.dll "${runtime_dlls[@]/#/bin/}" include/dacta.h include/dacta_export.h \
+               lib/dacta.def lib/libdacta.dll.a lib/pkgconfig/dacta.pc lib/cmake/dacta/dactaConfig.cmake \
+               lib/cmake/dacta/dactaConfigVersion.cmake lib/cmake/dacta/dactaTargets.cmake \
+               lib/cmake/dacta/dactaTargets-CONFIG.cmake | sort)
+  got=$(cd "$prefix" && find . -type f -o -type l | sed 's:^\./::' |
+        sed -E 's:^(lib/cmake/dacta/dactaTargets-)[a-z]+(\.cmake)$:\1CONFIG\2:' | sort)
+  if [ "$got" != "$expected" ]; then
+    diff <(echo "$expected") <(echo "$got") | sed 's/^/  expected< >installed /' >&2 || true
+    fail "the install differs from what it should hold"
+  fi
+  echo "  $(grep -c . <<<"$got") files, as expected"
+  # The DLLs that dacta.dll needs, followed through each other's imports.
+  local needed=() queue=(dacta.dll) dll dep
+  while [ ${#queue[@]} -gt 0 ]; do
+    dll=${queue[0]}; queue=("${queue[@]:1}")
+    [ -f "$prefix/bin/$dll" ] || fail "bin/$dll is needed but not installed"
+    while read -r dep; do
+      is_system_dll "$dep" && continue
+      [[ " ${needed[*]} " == *" $dep "* ]] && continue
+      needed+=("$dep"); queue+=("$dep")
+    done < <(imports_of "$prefix/bin/$dll")
+  done
+  [ "$(printf '%s\n' "${needed[@]}" | sort)" = "$(printf '%s\n' "${runtime_dlls[@]}" | sort)" ] ||
+    fail "dacta.dll needs ${needed[*]}; bin/ ships ${runtime_dlls[*]}"
+  echo "  bin/: dacta.dll and the runtime it needs: ${runtime_dlls[*]}"
 }
 
 # ---------------------------------------------------------------- wine harness
@@ -250,17 +302,35 @@ run_host() {  # n port-name
     "$(wine_path "$wine_logs/capture-com$n.pgm")" || fail "dacta_host $name failed (logs in $wine_logs)"
 }
 
+# cxx_host, a C++ host sharing the runtime beside dacta.dll, against the simulated
+# reader behind COMn: exceptions from inside the library reach its handlers.
+run_cxx_host() {  # n
+  local n=$1
+  cp "$build/tests-win32/cxx_host.exe" "$WINEPREFIX/drive_c/host/"
+  check_imports "$WINEPREFIX/drive_c/host/cxx_host.exe" "${runtime_dlls[@]}" dacta.dll
+  local log=$wine_logs/simreader-cxx-com$n.log i
+  wine_start_peer "$n" "$log" "$simreader" --verbose --link
+  # The link appears before the reader's answers are set up; its "link:" line after.
+  for i in $(seq 100); do grep -q '^link: ' "$log" && break; sleep 0.1; done
+  grep -q '^link: ' "$log" || { cat "$log" >&2; fail "the simulated reader for COM$n did not come up"; }
+  echo "--- cxx_host COM$n"
+  wine_timeout=150 wine_run "$wine_logs/cxx-host-com$n.log" 'C:\host\cxx_host.exe' "COM$n" ||
+    fail "cxx_host COM$n failed (logs in $wine_logs)"
+}
+
 run_wine_tests() {
+  [ -f "$prefix/bin/dacta.dll" ] || fail "nothing installed in $prefix: run the build step first"
   wine_start
   local probe=$build/tests-win32/serial_probe.exe
   check_imports "$probe"
-  # dacta.dll alone in a folder, as on a host machine: it loads and every export resolves.
+  # The installed bin/ folder as on a host machine, the C hosts beside it with their
+  # runtime linked in: dacta.dll loads and every export resolves.
   local host_dir=$WINEPREFIX/drive_c/host
   mkdir -p "$host_dir"
-  cp "$build/dacta.dll" "$build/tests-win32/dll_load.exe" "$host_dir/"
+  cp "$prefix/bin/"* "$build/tests-win32/dll_load.exe" "$host_dir/"
   check_imports "$host_dir/dll_load.exe"
-  echo "--- dll_load dacta.dll"
-  wine_run "$wine_logs/dll_load.log" 'C:\host\dll_load.exe' 'C:\host\dacta.dll' $(exports_of "$build/dacta.dll") ||
+  echo "--- dll_load dacta.dll (installed bin/: $(ls "$prefix/bin" | tr '\n' ' '))"
+  wine_run "$wine_logs/dll_load.log" 'C:\host\dll_load.exe' 'C:\host\dacta.dll' $(exports_of "$host_dir/dacta.dll") ||
     fail "dacta.dll does not load under wine"
   # A short name and one that needs the \\.\ form.
   wine_start_peer 5 "$wine_logs/peer-com5.log" python3 tests/win32/pty_peer.py "$wine_logs/peer-com5.trace"
@@ -276,6 +346,7 @@ run_wine_tests() {
   check_imports "$host_dir/dacta_host.exe"
   run_host 3 COM3
   run_host 12 '\\.\COM12'
+  run_cxx_host 4
   # A hung-up wineserver dumps its objects to its log; ours should stay quiet.
   [ ! -s "$wine_logs/wineserver.log" ] || echo "  note: wineserver wrote $(wc -c <"$wine_logs/wineserver.log") bytes"
   wine_stop
@@ -283,7 +354,7 @@ run_wine_tests() {
 
 for step in "${steps[@]}"; do
   case "$step" in
-    build) build_dll; check_dll ;;
+    build) build_dll; check_dll; install_dll ;;
     wine) run_wine_tests ;;
     *) fail "unknown step $step" ;;
   esac

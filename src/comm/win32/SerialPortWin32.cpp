@@ -22,10 +22,10 @@ namespace {
 
 HANDLE toHandle(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 
-// kNoHandle is INVALID_HANDLE_VALUE, which Windows also takes as the current
-// process: refuse it here rather than hand it to a comm call.
+// Null (kNoHandle) and INVALID_HANDLE_VALUE, which Windows also takes as the current
+// process, are refused here rather than handed to a comm call.
 bool usable(Handle handle) {
-    if (handle == kNoHandle) {
+    if (handle == kNoHandle || toHandle(handle) == INVALID_HANDLE_VALUE) {
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
     }
@@ -189,7 +189,7 @@ bool inputCount(Handle handle, std::size_t& count) {
 }
 
 void close(Handle handle) {
-    if (handle != kNoHandle) CloseHandle(toHandle(handle));
+    if (handle != kNoHandle && toHandle(handle) != INVALID_HANDLE_VALUE) CloseHandle(toHandle(handle));
 }
 
 unsigned long lastError() { return GetLastError(); }

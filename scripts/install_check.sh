@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Installs a built tree into a throwaway prefix and uses it as a host's build does:
+# checks that it holds exactly the public files (no tests, tools or static library),
+# then builds demo/dacta_demo.c against the installed library twice, with
+# `pkg-config --cflags --libs dacta` and with find_package(dacta)
+# (demo/find_package), and runs each against the simulated reader.
+# Usage: scripts/install_check.sh [build-dir]   (default build/release, already built)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(cd "${1:-build/release}" && pwd)
+fail() { echo "install_check.sh: $*" >&2; exit 1; }
+[ -f "$build/CMakeCache.txt" ] || fail "$build is not a configured build"
+
+work=$(mktemp -d /tmp/dacta-install.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+echo "--- cmake --install into $prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+libdir=${libdir:-lib}
+version=$(sed -nE 's/^project\(libdacta VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
+major=${version%%.*}
+[ -n "$version" ] || fail "no project version in CMakeLists.txt"
+expected=$(printf '%s\n' include/dacta.h include/dacta_export.h \
+             "$libdir/libdacta.so" "$libdir/libdacta.so.$major" "$libdir/libdacta.so.$version" \
+             "$libdir/pkgconfig/dacta.pc" "$libdir/cmake/dacta/dactaConfig.cmake" \
+             "$libdir/cmake/dacta/dactaConfigVersion.cmake" "$libdir/cmake/dacta/dactaTargets.cmake" \
+             "$libdir/cmake/dacta/dactaTargets-CONFIG.cmake" | sort)
+got=$(cd "$prefix" && find . -type f -o -type l | sed 's:^\./::' |
+      sed -E 's:^(.*/cmake/dacta/dactaTargets-)[a-z]+(\.cmake)$:\1CONFIG\2:' | sort)
+if [ "$got" != "$expected" ]; then
+  diff <(echo "$expected") <(echo "$got") | sed 's/^/  expected< >installed /' >&2 || true
+  fail "the install differs from what it should hold"
+fi
+[ "$(readlink "$prefix/$libdir/libdacta.so")" = "libdacta.so.$major" ] &&
+  [ "$(readlink "$prefix/$libdir/libdacta.so.$major")" = "libdacta.so.$version" ] &&
+  [ ! -L "$prefix/$libdir/libdacta.so.$version" ] || fail "libdacta.so links are not libdacta.so -> .so.$major -> .so.$version"
+soname=$(objdump -p "$prefix/$libdir/libdacta.so.$version" | awk '$1 == "SONAME" {print $2}')
+[ "$soname" = "libdacta.so.$major" ] || fail "SONAME is '$soname', not libdacta.so.$major"
+echo "  $(grep -c . <<<"$got") files, as expected; libdacta.so -> libdacta.so.$major -> libdacta.so.$version (SONAME $soname)"
+
+# The demo must take libdacta.so.1 from the prefix, not from the build tree.
+check_links_installed() {  # program
+  local found
+  found=$(ldd "$1" | awk '$1 == "libdacta.so.'"$major"'" {print $3}')
+  [ "$found" = "$prefix/$libdir/libdacta.so.$major" ] || fail "$(basename "$1") loads libdacta from '$found'"
+  echo "  $(basename "$1") loads $found"
+}
+
+echo "--- the demo with pkg-config --cflags --libs dacta"
+export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
+pc_flags=$(pkg-config --cflags --libs dacta)
+echo "  dacta $(pkg-config --modversion dacta): $pc_flags"
+[ "$(pkg-config --modversion dacta)" = "$version" ] || fail "dacta.pc says version $(pkg-config --modversion dacta)"
+# shellcheck disable=SC2086  # the flags are words
+cc -std=c11 -Wall -Wextra -Werror demo/dacta_demo.c $pc_flags -o "$work/dacta-demo-pkgconfig"
+LD_LIBRARY_PATH=$prefix/$libdir check_links_installed "$work/dacta-demo-pkgconfig"
+LD_LIBRARY_PATH=$prefix/$libdir DACTA_DEMO=$work/dacta-demo-pkgconfig DACTA_DEMO_OUT=$work/pkgconfig.pgm \
+  bash scripts/demo.sh "$build"
+
+echo "--- the demo with find_package(dacta)"
+unset PKG_CONFIG_PATH
+cmake -S demo/find_package -B "$work/find_package" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_C_FLAGS="-Wall -Wextra -Werror" >/dev/null
+found_dir=$(sed -n 's/^dacta_DIR:PATH=//p' "$work/find_package/CMakeCache.txt")
+[ "$found_dir" = "$prefix/$libdir/cmake/dacta" ] || fail "find_package(dacta) found '$found_dir'"
+cmake --build "$work/find_package" >/dev/null
+check_links_installed "$work/find_package/dacta-demo"
+DACTA_DEMO=$work/find_package/dacta-demo DACTA_DEMO_OUT=$work/find_package.pgm bash scripts/demo.sh "$build"
+echo "=== install: both builds of the demo ran against the installed library"

@@ -32,7 +32,8 @@ std::string withoutCarriageReturns(std::string text) {
 
 }  // namespace
 
-SimReader::SimReader(std::string link) : link_(std::move(link)) {
+SimReader::SimReader(std::string link, const std::function<void(SimReader&)>& answers) : link_(std::move(link)) {
+    if (answers) answers(*this);
     if (link_.empty()) {
         char dir[] = "/tmp/dacta-sim-XXXXXX";
         if (::mkdtemp(dir) == nullptr) fail("mkdtemp");

@@ -48,7 +48,9 @@ class SimReader {
 public:
     // Creates the pseudo-terminal, points `link` at it and starts answering on a
     // thread of its own. With an empty `link` a fresh path under /tmp is used.
-    explicit SimReader(std::string link = std::string());
+    // `answers` scripts the reader before its link appears, so that a client
+    // opening the link at once is answered.
+    explicit SimReader(std::string link = std::string(), const std::function<void(SimReader&)>& answers = {});
     ~SimReader();
     SimReader(const SimReader&) = delete;
     SimReader& operator=(const SimReader&) = delete;

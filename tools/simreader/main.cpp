@@ -320,14 +320,16 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
-        simreader::SimReader reader(link);
         auto reply = [echo](const std::string& text) {
             return echo ? simreader::Reply::echoThen(text + "\r\n") : simreader::Reply::now(text + "\r\n");
         };
-        simreader::answerAll(reader);  // a finger is always on the sensor
-        for (const auto& entry : replies) reader.on(entry.first, reply(entry.second));
-        for (const auto& keyword : silent) reader.on(keyword, simreader::Reply::silent());
-        if (hasDefault) reader.otherwise(reply(defaultText));
+        // Scripted before the link appears: a client may open it and ask at once.
+        simreader::SimReader reader(link, [&](simreader::SimReader& r) {
+            simreader::answerAll(r);  // a finger is always on the sensor
+            for (const auto& entry : replies) r.on(entry.first, reply(entry.second));
+            for (const auto& keyword : silent) r.on(keyword, simreader::Reply::silent());
+            if (hasDefault) r.otherwise(reply(defaultText));
+        });
 
         RequestLog log{reader, verbose};
         std::unique_ptr<Control> control;

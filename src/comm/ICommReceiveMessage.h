@@ -14,8 +14,9 @@ public:
     virtual void pushReceivedMessage(std::string& received) = 0;
     // The request line the reader may echo before its result, without any '\r' or
     // '\n'; empty when none is known. The channel keeps reading while it has only
-    // seen this echo, since the result can come much later (a capture).
-    virtual std::string expectedEcho();
+    // seen this echo, since the result can come much later (a capture). A reference,
+    // valid while the message lives: an echo can be as large as a firmware file.
+    virtual const std::string& expectedEcho();
 };
 
 }  // namespace Comm

@@ -6,7 +6,10 @@ namespace Comm {
 
 ICommSendMessage::~ICommSendMessage() = default;
 ICommReceiveMessage::~ICommReceiveMessage() = default;
-std::string ICommReceiveMessage::expectedEcho() { return std::string(); }
+const std::string& ICommReceiveMessage::expectedEcho() {
+    static const std::string none;
+    return none;
+}
 
 }  // namespace Comm
 }  // namespace NuboLib

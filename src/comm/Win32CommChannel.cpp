@@ -138,8 +138,7 @@ int Win32CommChannel::read(std::string& text, ICommReceiveMessage* echoOf) {
     std::string accumulated;
     // Uninitialised on purpose: zero-filling 2 MiB per reply costs more than the read.
     std::unique_ptr<char[]> buffer(new char[kReadBuffer]);
-    std::string echo;
-    bool echoKnown = false;
+    const std::string* echo = nullptr;  // the message's own, never copied
     int idle = 0;
     for (;;) {
         std::size_t got = 0;
@@ -158,11 +157,8 @@ int Win32CommChannel::read(std::string& text, ICommReceiveMessage* echoOf) {
                 // costly, so only when the text so far ends a line.
                 bool onlyEcho = false;
                 if (echoOf && !accumulated.empty() && accumulated.back() == '\n') {
-                    if (!echoKnown) {
-                        echo = echoOf->expectedEcho();
-                        echoKnown = true;
-                    }
-                    onlyEcho = !echo.empty() && onlyEchoLines(accumulated, echo);
+                    if (echo == nullptr) echo = &echoOf->expectedEcho();
+                    onlyEcho = !echo->empty() && onlyEchoLines(accumulated, *echo);
                 }
                 if (!onlyEcho) {
                     text = std::move(accumulated);

@@ -24,8 +24,10 @@ int Nubo::run(Fill fill, Out out, Copy when) {
         transaction->response.setSentLine(line);
         // Stale input goes before the request is written: a quick answer must stay.
         current->purgeCommPort();
-        if (current->sendLine(std::move(line)) && current->receiveFromChannel(transaction->response))
-            valid = transaction->validateTransaction();
+        // The line goes with the send, not at the end of the receive: a large request
+        // must not be held twice while the reply is read.
+        const bool sent = current->sendLine(std::move(line));
+        if (sent && current->receiveFromChannel(transaction->response)) valid = transaction->validateTransaction();
         result = transaction->response.code;
         // Inside: a request refused for its inputs copies nothing, as on -8.
         if (valid || when == Copy::Always) out(*transaction);

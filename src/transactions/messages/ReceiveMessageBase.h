@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "comm/ICommReceiveMessage.h"
@@ -50,6 +51,13 @@ protected:
     void parseReply(const std::string& received, std::size_t count, Convert convert, Reset reset) {
         std::string line;
         if (!selectResultLine(received, line)) return;
+        parseLine(std::move(line), count, convert, reset);
+    }
+
+    // The reply rule from the storing on, for a result line already picked (a reply
+    // that checks something between picking and storing).
+    template <class Convert, class Reset>
+    void parseLine(std::string line, std::size_t count, Convert convert, Reset reset) {
         try {
             text = std::move(line);
             std::vector<std::string> fields;
@@ -79,10 +87,14 @@ class ReplyTo : public ReceiveMessageBase {
 public:
     EnvioX* request = nullptr;
 
-    std::string expectedEcho() override {
+    const std::string& expectedEcho() override {
         if (sentLineKnown) return sentLine;
-        return request ? Utils::strip_line_ends(request->pullMessageToSend()) : std::string();
+        rebuiltEcho = request ? Utils::strip_line_ends(request->pullMessageToSend()) : std::string();
+        return rebuiltEcho;
     }
+
+private:
+    std::string rebuiltEcho;
 };
 
 }  // namespace Messages

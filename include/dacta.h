@@ -62,8 +62,11 @@ DACTA_API int DACTA_MergeTemplates(const char* firstTemplate, const char* second
                                    char** merged);
 
 /* Parameters */
+DACTA_API int DACTA_SetParameter(int parameter, const char* value);
+DACTA_API int DACTA_GetParameter(int parameter, char** value);
 
 /* Firmware */
+DACTA_API int DACTA_UpdateFirmware(const char* fileName);
 
 /* Device management */
 DACTA_API int DACTA_SetSerialBaudrate(int baudrate);

@@ -58,8 +58,12 @@ public:
                        const std::string& thirdTemplate, std::string& merged);
 
     // Parameters
+    int setConfig(int id, std::string value);
+    int getConfig(int id, std::string& value);
 
     // Firmware
+    // The name is kept, not copied, until the update returns.
+    int updateFirmware(const char* filename);
 
     // Cards
 

@@ -17,7 +17,10 @@ void answerTemplate(SimReader& reader);
 // The matching commands: the finger on the sensor is enrolled as id 1; templates
 // score 0 to 100 by the bytes they share, 100 for identical ones.
 void answerMatching(SimReader& reader);
+// SetConfig and GetConfig: eleven settings with the values the reader ships with;
+// GetConfig answers what SetConfig stored.
 void answerParameter(SimReader& reader);
+// UpdateFirmware: 0 when the CRC-32 matches the base64 text, else -7; -12 without firmware.
 void answerFirmware(SimReader& reader);
 void answerCard(SimReader& reader);
 // The factory commands: 0 for a well-formed request, -4 otherwise.

@@ -1,0 +1,14 @@
+// The firmware update.
+
+#include "facade/NuboRoad.h"
+#include "transactions/Firmware.h"
+
+namespace NuboLib {
+
+int Nubo::updateFirmware(const char* filename) {
+    return run<Transactions::UpdateFirmware>(
+        [&](Transactions::UpdateFirmware::Request& request) { request.setFilename(filename); },
+        [](Transactions::UpdateFirmware&) {}, Copy::WhenValid);
+}
+
+}  // namespace NuboLib

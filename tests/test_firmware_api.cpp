@@ -1,0 +1,160 @@
+// DACTA_UpdateFirmware against the simulated reader on a pseudo-terminal: files of
+// several sizes checked on the reader's side with a CRC-32 of its own, files that
+// send nothing, and the reader's codes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Answers.h"
+#include "ReplyLines.h"
+#include "SimReader.h"
+#include "dacta.h"
+#include "fixtures/FirmwareReference.h"
+#include "fixtures/FixedPortReader.h"
+#include "fixtures/TempFiles.h"
+#include "utils/Utils.h"
+
+using simreader::Reply;
+using Bytes = std::vector<unsigned char>;
+using dacta_test::referenceFirmwareLine;
+
+namespace {
+
+// Every byte value, in an order that is not a ramp.
+Bytes binary(std::size_t count) {
+    Bytes bytes(count);
+    unsigned x = 12345;
+    for (std::size_t i = 0; i < count; ++i) {
+        x = x * 1103515245u + 12345u;
+        bytes[i] = static_cast<unsigned char>(x >> 16);
+    }
+    return bytes;
+}
+
+// The reader's own check: 0 when the third field is the CRC-32 of the second,
+// computed bit by bit here, else -7.
+Reply checkedAnswer(const std::string& line) {
+    const std::vector<std::string> f = NuboLib::Utils::string_split(line, '|');
+    if (f.size() != 3 || f[0] != "UpdateFirmware" || f[1].empty()) return Reply::now("-12\r\n");
+    return Reply::now(f[2] == std::to_string(dacta_test::referenceCrc(f[1])) ? "0\r\n" : "-7\r\n");
+}
+
+class FirmwareApi : public dacta_test::FixedPortReader {
+protected:
+    void SetUp() override {
+        FixedPortReader::SetUp();
+        sim.on("UpdateFirmware", simreader::Handler(checkedAnswer));
+    }
+
+    // The reader got exactly this line since the last look.
+    void expectOneMoreRequest(const std::string& line) {
+        const std::vector<std::string> all = sim.requests();
+        ASSERT_EQ(all.size(), seen + 1);
+        EXPECT_EQ(all.back(), line);
+        seen = all.size();
+    }
+
+    dacta_test::TempDir files;
+    std::size_t seen = 0;
+};
+
+}  // namespace
+
+TEST_F(FirmwareApi, FilesReachTheReaderWhole) {
+    const struct {
+        const char* what;
+        Bytes bytes;
+        bool echo;
+    } cases[] = {
+        {"the example", {'a', 'b', 'c'}, false},
+        {"one byte", {0xA5}, false},
+        {"small", binary(1000), false},
+        {"a few hundred KB", binary(300 * 1024 + 1), false},
+        {"a few hundred KB, echoed first", binary(300 * 1024 + 2), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.echo) {
+            sim.on("UpdateFirmware", simreader::Handler([](const std::string& line) {
+                       Reply reply = checkedAnswer(line);
+                       reply.echo = true;
+                       return reply;
+                   }));
+        }
+        const std::string name = files.file(std::string(c.what) + ".bin", c.bytes);
+        EXPECT_EQ(DACTA_UpdateFirmware(name.c_str()), 0);
+        expectOneMoreRequest(referenceFirmwareLine(c.bytes));
+    }
+}
+
+TEST_F(FirmwareApi, TheReadersDefaultAnswer) {
+    simreader::answerFirmware(sim);
+    const std::string name = files.file("fw.bin", binary(4096));
+    EXPECT_EQ(DACTA_UpdateFirmware(name.c_str()), 0);
+    expectOneMoreRequest(referenceFirmwareLine(binary(4096)));
+}
+
+TEST_F(FirmwareApi, NoFirmwareSendsNothing) {
+    const std::string empty = files.file("empty.bin", {});
+    const std::string folder = files.directory("folder");
+    const std::string fifo = files.fifo("fifo");
+    const struct {
+        const char* what;
+        const char* name;
+        int code;
+    } cases[] = {
+        {"null name", nullptr, -3},
+        {"empty name", "", -4},
+        {"missing file", "/nonexistent/firmware.bin", -4},
+        {"empty file", empty.c_str(), -4},
+        {"directory", folder.c_str(), -4},
+        {"FIFO", fifo.c_str(), -4},
+        {"character device", "/dev/null", -4},
+    };
+    const std::string good = files.file("good.bin", {1, 2, 3, 4});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DACTA_UpdateFirmware(c.name), c.code);
+        // Nothing went out: the next line the reader gets is this one.
+        EXPECT_EQ(DACTA_UpdateFirmware(good.c_str()), 0);
+        expectOneMoreRequest(referenceFirmwareLine({1, 2, 3, 4}));
+    }
+}
+
+TEST_F(FirmwareApi, TheReadersCodes) {
+    const struct {
+        const char* what;
+        Reply reply;
+        int code;
+    } cases[] = {
+        {"0", Reply::now("0\r\n"), 0},
+        {"echo, then 0", Reply::echoThen("0\r\n"), 0},
+        {"invalid firmware file", Reply::now("-12\r\n"), -12},
+        {"newer firmware installed", Reply::now("-17\r\n"), -17},
+        {"busy", Reply::now("-19\r\n"), -19},
+        {"a notice", Reply::now("3\r\n"), 3},
+        {"two fields", Reply::now("0|1\r\n"), -1},
+        {"not a number", Reply::now("ok\r\n"), -1},
+    };
+    const std::string name = files.file("fw.bin", binary(100));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.on("UpdateFirmware", c.reply);
+        EXPECT_EQ(DACTA_UpdateFirmware(name.c_str()), c.code);
+        expectOneMoreRequest(referenceFirmwareLine(binary(100)));
+    }
+}
+
+// The file is read once: rewritten as soon as the reader has the line, the echo
+// still matches what was sent.
+TEST_F(FirmwareApi, FileReadOncePerUpdate) {
+    const std::string name = files.file("fw.bin", {'a', 'b', 'c'});
+    sim.on("UpdateFirmware", simreader::Handler([this](const std::string&) {
+               files.file("fw.bin", {'x', 'y', 'z'});
+               return Reply::echoThen("0\r\n");
+           }));
+    EXPECT_EQ(DACTA_UpdateFirmware(name.c_str()), 0);
+    expectOneMoreRequest("UpdateFirmware|YWJj|2247733310");
+}

@@ -1,8 +1,8 @@
 // Arbitrary received text through every reply parser of the capture commands,
-// WaitNoFinger, the factory and the matching commands. Beyond the sanitizers it
-// checks what hosts rely on: a valid image holds at least width x height bytes, no
-// parser keeps more than its text can carry, and no host text adds a field or a
-// line to a request.
+// WaitNoFinger, the factory, matching and parameter commands and the firmware
+// update. Beyond the sanitizers it checks what hosts rely on: a valid image holds
+// at least width x height bytes, no parser keeps more than its text can carry, and
+// no host text adds a field or a line to a request.
 
 #include <algorithm>
 #include <cstddef>
@@ -14,7 +14,9 @@
 #include "transactions/Capture.h"
 #include "transactions/Device.h"
 #include "transactions/Factory.h"
+#include "transactions/Firmware.h"
 #include "transactions/Matching.h"
+#include "transactions/Parameter.h"
 
 using namespace NuboLib::Transactions;
 
@@ -186,6 +188,61 @@ void fuzzMatching(const std::string& text) {
     }
 }
 
+// ---------------------------------------------------------------- Parameters and firmware
+// Parameters: the text is a value for every setting (a request is the setting's
+// line ending in exactly that value, or nothing) and a reply, to a request that
+// went out and to one that could not; a value never longer than the text.
+void fuzzParameter(const std::string& text) {
+    for (int id = 0; id <= 13; ++id) {
+        SetConfig t(nullptr);
+        t.request.setConfig(id);
+        t.request.setValue(text);
+        const std::string line = t.request.pullMessageToSend();
+        requireLine(line, "SetConfig", 4);
+        if (!line.empty())
+            require(line.size() > text.size() && line.compare(line.size() - text.size() - 1, std::string::npos,
+                                                               "|" + text) == 0);
+    }
+    for (int id : {4, 3}) {
+        SetConfig t(nullptr);
+        t.request.setConfig(id);
+        t.request.setValue("true");
+        const std::string sent = t.request.pullMessageToSend();
+        if (!sent.empty()) t.response.setSentLine(sent);  // as the road does
+        std::string received = text;
+        t.response.pushReceivedMessage(received);
+        if (t.validateTransaction()) require(t.response.code != -1 && !t.response.text.empty());
+        if (sent.empty()) require(t.response.text.empty() && (t.response.code == -1 || t.response.code == -4));
+        else if (t.response.text.empty()) require(t.response.code == -1);
+        if (text.empty()) require(t.response.code == -1 && t.response.text.empty());
+    }
+    for (int id : {5, 13}) {
+        GetConfig t(nullptr);
+        t.request.setConfig(id);
+        const std::string sent = t.request.pullMessageToSend();
+        if (!sent.empty()) t.response.setSentLine(sent);
+        std::string received = text;
+        t.response.pushReceivedMessage(received);
+        const auto& r = t.response;
+        require(r.value.size() <= text.size() && r.text.size() <= text.size());
+        if (t.validateTransaction()) require(!r.value.empty() && !r.text.empty());
+        if (sent.empty()) require(r.text.empty() && r.value.empty() && (r.code == -1 || r.code == -4));
+        else if (r.text.empty()) require(r.code == -1 && r.value.empty());
+        if (text.empty()) require(r.code == -1 && r.text.empty() && r.value.empty());
+    }
+}
+
+// The firmware reply, with the sent line as its echo and with no file behind the
+// request: valid only on 0.
+void fuzzFirmware(const std::string& text) {
+    for (bool sentLineKnown : {true, false}) {
+        UpdateFirmware t(nullptr);
+        if (sentLineKnown) t.response.setSentLine("UpdateFirmware|YWJj|2247733310");
+        checkStatus(t, text);
+        if (t.validateTransaction()) require(t.response.code == 0);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -222,5 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzzFactory(text);
     fuzzMatching(text);
+    fuzzParameter(text);
+    fuzzFirmware(text);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "ReplyLines.h"
 #include "SimReader.h"
 #include "dacta.h"
+#include "fixtures/FirmwareCases.h"
 #include "fixtures/FirmwareReference.h"
 #include "fixtures/FixedPortReader.h"
 #include "fixtures/TempFiles.h"
@@ -21,6 +22,11 @@ using Bytes = std::vector<unsigned char>;
 using dacta_test::referenceFirmwareLine;
 
 namespace {
+
+// A reply as the Windows host scripts it through the reader's control.
+Reply scripted(const std::string& script, const std::string& text) {
+    return script == "echo" ? Reply::echoThen(text + "\r\n") : Reply::now(text + "\r\n");
+}
 
 // Every byte value, in an order that is not a ramp.
 Bytes binary(std::size_t count) {
@@ -64,7 +70,7 @@ protected:
 
 TEST_F(FirmwareApi, FilesReachTheReaderWhole) {
     const struct {
-        const char* what;
+        const char* name;
         Bytes bytes;
         bool echo;
     } cases[] = {
@@ -75,7 +81,7 @@ TEST_F(FirmwareApi, FilesReachTheReaderWhole) {
         {"a few hundred KB, echoed first", binary(300 * 1024 + 2), true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.name);
         if (c.echo) {
             sim.on("UpdateFirmware", simreader::Handler([](const std::string& line) {
                        Reply reply = checkedAnswer(line);
@@ -83,7 +89,7 @@ TEST_F(FirmwareApi, FilesReachTheReaderWhole) {
                        return reply;
                    }));
         }
-        const std::string name = files.file(std::string(c.what) + ".bin", c.bytes);
+        const std::string name = files.file(std::string(c.name) + ".bin", c.bytes);
         EXPECT_EQ(DACTA_UpdateFirmware(name.c_str()), 0);
         expectOneMoreRequest(referenceFirmwareLine(c.bytes));
     }
@@ -101,8 +107,8 @@ TEST_F(FirmwareApi, NoFirmwareSendsNothing) {
     const std::string folder = files.directory("folder");
     const std::string fifo = files.fifo("fifo");
     const struct {
-        const char* what;
         const char* name;
+        const char* file;
         int code;
     } cases[] = {
         {"null name", nullptr, -3},
@@ -115,8 +121,8 @@ TEST_F(FirmwareApi, NoFirmwareSendsNothing) {
     };
     const std::string good = files.file("good.bin", {1, 2, 3, 4});
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(DACTA_UpdateFirmware(c.name), c.code);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DACTA_UpdateFirmware(c.file), c.code);
         // Nothing went out: the next line the reader gets is this one.
         EXPECT_EQ(DACTA_UpdateFirmware(good.c_str()), 0);
         expectOneMoreRequest(referenceFirmwareLine({1, 2, 3, 4}));
@@ -124,24 +130,10 @@ TEST_F(FirmwareApi, NoFirmwareSendsNothing) {
 }
 
 TEST_F(FirmwareApi, TheReadersCodes) {
-    const struct {
-        const char* what;
-        Reply reply;
-        int code;
-    } cases[] = {
-        {"0", Reply::now("0\r\n"), 0},
-        {"echo, then 0", Reply::echoThen("0\r\n"), 0},
-        {"invalid firmware file", Reply::now("-12\r\n"), -12},
-        {"newer firmware installed", Reply::now("-17\r\n"), -17},
-        {"busy", Reply::now("-19\r\n"), -19},
-        {"a notice", Reply::now("3\r\n"), 3},
-        {"two fields", Reply::now("0|1\r\n"), -1},
-        {"not a number", Reply::now("ok\r\n"), -1},
-    };
     const std::string name = files.file("fw.bin", binary(100));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        sim.on("UpdateFirmware", c.reply);
+    for (const auto& c : dacta_test::kFirmwareCodeCases) {
+        SCOPED_TRACE(c.name);
+        sim.on("UpdateFirmware", scripted(c.script, c.text));
         EXPECT_EQ(DACTA_UpdateFirmware(name.c_str()), c.code);
         expectOneMoreRequest(referenceFirmwareLine(binary(100)));
     }

@@ -45,7 +45,7 @@ TEST(FirmwareRequest, TheExample) {
 TEST(FirmwareRequest, FilesAgainstTheReference) {
     dacta_test::TempDir dir;
     const struct {
-        const char* what;
+        const char* name;
         Bytes bytes;
         const char* ending;  // of the base64 field
     } cases[] = {
@@ -56,8 +56,8 @@ TEST(FirmwareRequest, FilesAgainstTheReference) {
         {"300 KB", simreader::pattern(300 * 1024 + 1), nullptr},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string name = dir.file(std::string(c.what) + ".bin", c.bytes);
+        SCOPED_TRACE(c.name);
+        const std::string name = dir.file(std::string(c.name) + ".bin", c.bytes);
         const std::string line = requestFor(name.c_str());
         EXPECT_EQ(line, referenceFirmwareLine(c.bytes));
         if (c.ending) {
@@ -76,8 +76,8 @@ TEST(FirmwareRequest, NoRequestWithoutFirmware) {
     ::chmod(unreadable.c_str(), 0);
     const bool root = ::geteuid() == 0;  // root reads it all the same
     const struct {
-        const char* what;
         const char* name;
+        const char* file;
     } cases[] = {
         {"no name", nullptr},
         {"empty name", ""},
@@ -89,10 +89,10 @@ TEST(FirmwareRequest, NoRequestWithoutFirmware) {
         {"unreadable file", root ? empty.c_str() : unreadable.c_str()},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(requestFor(c.name), "");
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(requestFor(c.file), "");
         UpdateFirmware t(nullptr);
-        EXPECT_EQ(t.request.readFile(c.name), "");
+        EXPECT_EQ(t.request.readFile(c.file), "");
     }
 }
 
@@ -122,7 +122,7 @@ TEST(FirmwareReply, Table) {
     const std::string abc = dir.file("abc.bin", {'a', 'b', 'c'});
     const std::string echo = "UpdateFirmware|YWJj|2247733310";
     const struct {
-        const char* what;
+        const char* name;
         std::string received;
         int code;
         const char* text;
@@ -140,7 +140,7 @@ TEST(FirmwareReply, Table) {
         {"nothing", "", -1, "", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.name);
         UpdateFirmware t(nullptr);
         t.request.setFilename(abc.c_str());
         std::string received = c.received;

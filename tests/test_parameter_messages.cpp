@@ -3,48 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <set>
-#include <stdexcept>
 #include <string>
 
 #include "config/ConfigUtil.h"
+#include "fixtures/ParameterCases.h"
 #include "transactions/Parameter.h"
 
 using namespace NuboLib::Transactions;
 namespace ConfigUtil = NuboLib::ConfigUtil;
+using dacta_test::settingAddress;
 
 namespace {
-
-struct Setting {
-    int id;
-    const char* group;
-    const char* name;
-    const char* value;  // one the check passes
-};
-
-// Written down apart from the library's table.
-const Setting kSettings[] = {
-    {1, "bio_module", "min_var", "7"},
-    {2, "bio_id", "similiarity_threshold_1ton", "0"},
-    {4, "buzzer", "on", "true"},
-    {5, "bio_id", "template_format", "ISO"},
-    {6, "bio_id", "max_rotation_1ton", "180"},
-    {7, "bio_module", "finger_detect_timeout", "5000"},
-    {8, "mifare", "byte_order", "LSB64W26"},
-    {9, "rfid", "byte_order", "LSB"},
-    {10, "usb_gadget", "enter_hid", "1"},
-    {11, "usb_gadget", "output_format", "fac+id"},
-    {12, "rfid", "ask_area_code_shift", "false"},
-};
-
-const int kUnknownIds[] = {0, 3, 13, -1, INT_MIN, INT_MAX};
-
-const Setting& settingOf(int id) {
-    for (const Setting& s : kSettings)
-        if (s.id == id) return s;
-    throw std::out_of_range("no such setting");
-}
 
 std::string setRequest(int id, const std::string& value) {
     SetConfig t(nullptr);
@@ -65,13 +35,13 @@ TEST(ParameterTable, ElevenIdsInBothMaps) {
     std::set<int> params, checks, expected;
     for (const auto& entry : ConfigUtil::config_params) params.insert(entry.first);
     for (const auto& entry : ConfigUtil::config_validators) checks.insert(entry.first);
-    for (const Setting& s : kSettings) expected.insert(s.id);
+    for (const auto& s : dacta_test::kSettingCases) expected.insert(s.id);
     EXPECT_EQ(params, expected);
     EXPECT_EQ(checks, expected);
-    for (const Setting& s : kSettings) {
-        SCOPED_TRACE(s.id);
-        EXPECT_EQ(ConfigUtil::config_params.at(s.id).group, s.group);
-        EXPECT_EQ(ConfigUtil::config_params.at(s.id).name, s.name);
+    for (const auto& s : dacta_test::kSettingCases) {
+        SCOPED_TRACE(s.name);
+        const ConfigUtil::config_pair& pair = ConfigUtil::config_params.at(s.id);
+        EXPECT_EQ(pair.group + "|" + pair.name, s.address);
     }
 }
 
@@ -90,15 +60,15 @@ TEST(ParameterTable, SharedChecks) {
 }
 
 TEST(ParameterRequests, EverySettingOnTheWire) {
-    for (const Setting& s : kSettings) {
-        SCOPED_TRACE(s.id);
-        EXPECT_EQ(setRequest(s.id, s.value), std::string("SetConfig|") + s.group + "|" + s.name + "|" + s.value);
-        EXPECT_EQ(getRequest(s.id), std::string("GetConfig|") + s.group + "|" + s.name);
+    for (const auto& s : dacta_test::kSettingCases) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(setRequest(s.id, s.value), std::string("SetConfig|") + s.address + "|" + s.value);
+        EXPECT_EQ(getRequest(s.id), std::string("GetConfig|") + s.address);
     }
 }
 
 TEST(ParameterRequests, UnknownIdsGiveTheEmptyRequest) {
-    for (int id : kUnknownIds) {
+    for (int id : dacta_test::kUnknownSettingIds) {
         SCOPED_TRACE(id);
         EXPECT_EQ(setRequest(id, "1"), "");
         EXPECT_EQ(getRequest(id), "");
@@ -114,95 +84,18 @@ TEST(ParameterRequests, UnknownIdsGiveTheEmptyRequest) {
 }
 
 // An accepted value goes out exactly as given; a refused one gives the empty request.
-struct ValueCase {
-    const char* what;
-    int id;
-    std::string value;
-    bool accepted;
-};
-
-const ValueCase kValueCases[] = {
-    {"range 0", 2, "0", true},
-    {"range top", 2, "20000", true},
-    {"range above", 2, "20001", false},
-    {"range negative", 2, "-1", false},
-    {"range empty", 2, "", false},
-    {"rotation top", 6, "180", true},
-    {"rotation above", 6, "181", false},
-    {"rotation leading blank", 6, " 180", true},
-    {"rotation trailing letters", 6, "180abc", true},
-    {"integer min", 1, "-2147483648", true},
-    {"integer plus", 1, "+7", true},
-    {"integer trailing letter", 1, "42x", true},
-    {"integer hex reads 0", 1, "0x10", true},
-    {"integer above max", 1, "2147483648", false},
-    {"integer letters", 1, "abc", false},
-    {"integer letter first", 1, "x42", false},
-    {"integer empty", 1, "", false},
-    {"timeout integer", 7, "42x", true},
-    {"timeout letters", 7, "abc", false},
-    {"boolean true", 4, "true", true},
-    {"boolean false", 4, "false", true},
-    {"boolean 0", 4, "0", true},
-    {"boolean 1", 4, "1", true},
-    {"boolean TRUE", 4, "TRUE", false},
-    {"boolean True", 4, "True", false},
-    {"boolean 01", 4, "01", false},
-    {"boolean blank 1", 4, " 1", false},
-    {"boolean yes", 4, "yes", false},
-    {"hid boolean", 10, "false", true},
-    {"hid TRUE", 10, "TRUE", false},
-    {"shift boolean", 12, "1", true},
-    {"shift yes", 12, "yes", false},
-    {"format ICS", 5, "ICS", true},
-    {"format ANSI", 5, "ANSI", true},
-    {"format ISO", 5, "ISO", true},
-    {"format ANSI_PLUS", 5, "ANSI_PLUS", true},
-    {"format ISO_PLUS", 5, "ISO_PLUS", true},
-    {"format iso", 5, "iso", false},
-    {"format ISO blank", 5, "ISO ", false},
-    {"mifare none", 8, "none", true},
-    {"mifare LSB", 8, "LSB", true},
-    {"mifare LSB64", 8, "LSB64", true},
-    {"mifare W26", 8, "W26", true},
-    {"mifare LSB24", 8, "LSB24", true},
-    {"mifare LSB32", 8, "LSB32", true},
-    {"mifare MSB64", 8, "MSB64", true},
-    {"mifare MSB24", 8, "MSB24", true},
-    {"mifare MSB32", 8, "MSB32", true},
-    {"mifare MSB", 8, "MSB", false},
-    {"mifare lsb", 8, "lsb", false},
-    {"rfid MSB", 9, "MSB", true},
-    {"rfid msb", 9, "msb", false},
-    {"rfid LSB64", 9, "LSB64", false},
-    {"output hex", 11, "hex", true},
-    {"output dec", 11, "dec", true},
-    {"output fac+id", 11, "fac+id", true},
-    {"output HEX", 11, "HEX", false},
-};
-
 TEST(ParameterRequests, ValueChecks) {
-    for (const ValueCase& c : kValueCases) {
-        SCOPED_TRACE(c.what);
-        const Setting& s = settingOf(c.id);
-        EXPECT_EQ(ConfigUtil::config_validators.at(c.id)(c.value), c.accepted);
-        const std::string expected =
-            c.accepted ? std::string("SetConfig|") + s.group + "|" + s.name + "|" + c.value : std::string();
+    for (const auto& c : dacta_test::kValueCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ConfigUtil::config_validators.at(c.id)(c.value), c.sent);
+        const std::string expected = c.sent ? "SetConfig|" + settingAddress(c.id) + "|" + c.value : std::string();
         EXPECT_EQ(setRequest(c.id, c.value), expected);
     }
 }
 
-// Text that would not travel as one field is refused, though the check passes it.
 TEST(ParameterRequests, ValuesThatBreakTheLine) {
-    const ValueCase cases[] = {
-        {"integer with a bar", 1, "7|1", false},
-        {"integer then CR", 1, "7\r", false},
-        {"integer, LF, more", 7, "7\n1", false},
-        {"LF before a number", 6, "\n7", false},
-        {"range with a bar", 2, "5|", false},
-    };
-    for (const ValueCase& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const auto& c : dacta_test::kLineBreakingValueCases) {
+        SCOPED_TRACE(c.name);
         EXPECT_TRUE(ConfigUtil::config_validators.at(c.id)(c.value));
         EXPECT_EQ(setRequest(c.id, c.value), "");
     }
@@ -210,7 +103,7 @@ TEST(ParameterRequests, ValuesThatBreakTheLine) {
 
 TEST(ParameterReplies, SetConfigTable) {
     const struct {
-        const char* what;
+        const char* name;
         int id;
         const char* value;
         const char* received;
@@ -233,7 +126,7 @@ TEST(ParameterReplies, SetConfigTable) {
         {"nothing", 4, "true", "", -1, "", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.name);
         SetConfig t(nullptr);
         t.request.setConfig(c.id);
         t.request.setValue(c.value);
@@ -247,7 +140,7 @@ TEST(ParameterReplies, SetConfigTable) {
 
 TEST(ParameterReplies, GetConfigTable) {
     const struct {
-        const char* what;
+        const char* name;
         int id;
         const char* received;
         int code;
@@ -268,7 +161,7 @@ TEST(ParameterReplies, GetConfigTable) {
         {"unknown id, empty line", 13, "\r\n", -1, "", "", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.name);
         GetConfig t(nullptr);
         t.request.setConfig(c.id);
         std::string received = c.received;

@@ -2,6 +2,7 @@
 // written here with the Win32 API, sent, and checked against what the reader got.
 
 #include "HostSupport.h"
+#include "fixtures/FirmwareCases.h"
 #include "fixtures/FirmwareReference.h"
 
 using namespace host;
@@ -36,7 +37,7 @@ std::string writeTempFile(const Bytes& bytes) {
 
 void fileChecks(const Dacta& dll, Reader& reader) {
     const struct {
-        const char* what;
+        const char* name;
         Bytes bytes;
     } cases[] = {
         {"the three bytes 'abc'", {'a', 'b', 'c'}},
@@ -45,13 +46,13 @@ void fileChecks(const Dacta& dll, Reader& reader) {
     };
     for (const auto& c : cases) {
         const std::string name = writeTempFile(c.bytes);
-        check(!name.empty(), std::string("firmware file of ") + c.what + " written", name);
+        check(!name.empty(), std::string("firmware file of ") + c.name + " written", name);
         if (name.empty()) continue;
         reader.run("clear");
         // The reader's own answer: 0 only when the CRC-32 matches the base64 text.
         const int code = dll.UpdateFirmware(name.c_str());
         const std::string sent = reader.requestsDiffer({dacta_test::referenceFirmwareLine(c.bytes)});
-        check(code == 0 && sent.empty(), std::string("DACTA_UpdateFirmware of ") + c.what + " in " + name + ": 0",
+        check(code == 0 && sent.empty(), std::string("DACTA_UpdateFirmware of ") + c.name + " in " + name + ": 0",
               std::to_string(code) + sent);
         DeleteFileA(name.c_str());
     }
@@ -76,23 +77,12 @@ void refusalChecks(const Dacta& dll, Reader& reader) {
 void codeChecks(const Dacta& dll, Reader& reader) {
     const Bytes bytes = binary(100);
     const std::string name = writeTempFile(bytes);
-    const struct {
-        const char* what;
-        const char* script;
-        const char* text;
-        int code;
-    } cases[] = {
-        {"0 after the echoed request", "echo", "0", 0},
-        {"invalid firmware file", "reply", "-12", -12},
-        {"newer firmware installed", "reply", "-17", -17},
-        {"a notice", "reply", "3", 3},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : dacta_test::kFirmwareCodeCases) {
         reader.run(std::string(c.script) + " UpdateFirmware " + c.text);
         reader.run("clear");
         const int code = dll.UpdateFirmware(name.c_str());
         const std::string sent = reader.requestsDiffer({dacta_test::referenceFirmwareLine(bytes)});
-        check(code == c.code && sent.empty(), std::string("DACTA_UpdateFirmware, reader says ") + c.what,
+        check(code == c.code && sent.empty(), std::string("DACTA_UpdateFirmware, reader says ") + c.name,
               std::to_string(code) + sent);
     }
     DeleteFileA(name.c_str());

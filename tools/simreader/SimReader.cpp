@@ -141,6 +141,7 @@ void SimReader::on(const std::string& keyword, Reply reply) {
 }
 
 void SimReader::on(const std::string& keyword, Handler handler) {
+    waitUntilSent();
     std::lock_guard<std::mutex> lock(mutex_);
     script_[keyword] = std::move(handler);
 }
@@ -150,6 +151,7 @@ void SimReader::otherwise(Reply reply) {
 }
 
 void SimReader::otherwise(Handler handler) {
+    waitUntilSent();
     std::lock_guard<std::mutex> lock(mutex_);
     default_ = std::move(handler);
 }
@@ -232,6 +234,18 @@ void SimReader::runOnLoop(std::function<void()> task, bool wait) {
     }
     wake();
     if (wait) finished.get();
+}
+
+void SimReader::waitUntilSent() {
+    // Before the loop runs (scripting in the constructor) nothing is pending.
+    if (!thread_.joinable() || std::this_thread::get_id() == thread_.get_id()) return;
+    const auto limit = Clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        bool empty = false;
+        runOnLoop([this, &empty] { empty = output_.empty(); }, true);
+        if (empty || Clock::now() > limit) return;
+        std::this_thread::sleep_for(Millis(1));
+    }
 }
 
 void SimReader::wake() {

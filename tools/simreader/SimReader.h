@@ -60,7 +60,9 @@ public:
     // The pseudo-terminal behind it; empty while unplugged.
     std::string slavePath() const;
 
-    // The reply to requests whose first '|' field is `keyword`.
+    // The reply to requests whose first '|' field is `keyword`. Scripting waits until
+    // what the reader still had to send went out, so that the tail of one reply
+    // (bytes after its line end) never lands in the next exchange.
     void on(const std::string& keyword, Reply reply);
     void on(const std::string& keyword, Handler handler);
     // The reply to any other request (silence until set).
@@ -97,6 +99,7 @@ private:
     void openPty();
     void closePty();
     void runOnLoop(std::function<void()> task, bool wait);
+    void waitUntilSent();
     void wake();
     void takeBytes(const char* data, std::size_t size);
     void answer(const std::string& rawLine);

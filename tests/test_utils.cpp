@@ -116,6 +116,23 @@ TEST(Numbers, Unsigned32Table) {
         EXPECT_THROW(to_u32(bad), std::invalid_argument) << bad;
 }
 
+TEST(Numbers, Unsigned64Table) {
+    const std::pair<std::string, unsigned long long> ok[] = {
+        {"0", 0},
+        {"17x", 17},
+        {" \t12", 12},
+        {"+7", 7},
+        {"4294967296", 4294967296ull},
+        {"18446744073709551615", 18446744073709551615ull},
+        {"000018446744073709551615", 18446744073709551615ull}};
+    for (const auto& c : ok) EXPECT_EQ(to_u64(c.first), c.second) << c.first;
+    for (const char* bad : {"18446744073709551616", "99999999999999999999999"})
+        EXPECT_THROW(to_u64(bad), std::out_of_range) << bad;
+    // A minus sign fails rather than wrapping around.
+    for (const char* bad : {"", "x", " ", "-1", "-0", "  -5", "-18446744073709551615", "+-1"})
+        EXPECT_THROW(to_u64(bad), std::invalid_argument) << bad;
+}
+
 TEST(Numbers, SignedAsTheStandardConversions) {
     EXPECT_EQ(to_int("  7xyz"), 7);
     EXPECT_EQ(to_int("-3"), -3);

@@ -66,6 +66,8 @@ public:
     int updateFirmware(const char* filename);
 
     // Cards
+    int getMifare(unsigned long long& cardNumber);
+    int getASK(unsigned long long& cardNumber);
 
     // Device
     int cancel();

@@ -124,6 +124,13 @@ unsigned int to_u32(const std::string& field) {
     return negative ? 0u - magnitude : magnitude;
 }
 
+unsigned long long to_u64(const std::string& field) {
+    std::size_t i = 0;
+    while (i < field.size() && std::isspace(static_cast<unsigned char>(field[i]))) ++i;
+    if (i < field.size() && field[i] == '-') throw std::invalid_argument("to_u64");
+    return std::stoull(field, nullptr, 10);
+}
+
 std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -50,6 +50,9 @@ long long to_ll(const std::string& field);
 // As strtoul with a 32-bit unsigned long: fails above 4294967295, a leading '-'
 // negates modulo 2^32. std::stoul alone is wrong where unsigned long has 64 bits.
 unsigned int to_u32(const std::string& field);
+// As std::stoull over the whole 64-bit range, except that a minus sign fails:
+// std::stoull would hand back the negated value modulo 2^64.
+unsigned long long to_u64(const std::string& field);
 
 // Getline-like split at '\n' with every '\r' removed from every line.
 std::vector<std::string> split_lines(const std::string& text);

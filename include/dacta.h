@@ -69,6 +69,10 @@ DACTA_API int DACTA_GetParameter(int parameter, char** value);
 DACTA_API int DACTA_UpdateFirmware(const char* fileName);
 
 /* Device management */
+/* The reader's three identification texts; each is null when empty or when the
+   reply did not validate, else freed with DACTA_FreeString. */
+DACTA_API int DACTA_GetDeviceInfo(char** identity1, char** identity2, char** identity3);
+DACTA_API int DACTA_SetRsxxxMode(int mode);
 DACTA_API int DACTA_SetSerialBaudrate(int baudrate);
 DACTA_API int DACTA_CancelCapture(void);
 

@@ -6,6 +6,7 @@
 
 #include "facade/Nubo.h"
 #include "transactions/Capture.h"
+#include "transactions/Card.h"
 #include "transactions/Device.h"
 #include "utils/Utils.h"
 
@@ -17,6 +18,19 @@ TEST(CxxHost, UsesTheExportedClasses) {
     EXPECT_TRUE(capture.validateTransaction());
     EXPECT_EQ(capture.response.image.size(), 8u);
 
+    // The card commands have no C function: the classes are their interface.
+    NuboLib::Transactions::GetMifare card(nullptr);
+    std::string cardReply = "GetMifare\r\n0|18446744073709551615\r\n";
+    card.response.pushReceivedMessage(cardReply);
+    EXPECT_EQ(card.response.cardNumber, 18446744073709551615ull);
+    EXPECT_TRUE(card.validateTransaction());
+
+    NuboLib::Transactions::GetDeviceIdentification identification(nullptr);
+    std::string identificationReply = "0|A|B|C\r\n";
+    identification.response.pushReceivedMessage(identificationReply);
+    EXPECT_EQ(identification.response.identity3, "C");
+    EXPECT_TRUE(identification.validateTransaction());
+
     NuboLib::Transactions::WaitNoFinger wait(nullptr);
     EXPECT_EQ(wait.response.expectedEcho(), "WaitNoFinger");
     EXPECT_EQ(NuboLib::Utils::to_pipe(std::string("SetBaudRate"), 9600), "SetBaudRate|9600");
@@ -24,4 +38,8 @@ TEST(CxxHost, UsesTheExportedClasses) {
     NuboLib::Nubo::setComPort("/nonexistent/port");
     NuboLib::Nubo nubo;
     EXPECT_EQ(nubo.waitNoFinger(), -8);  // the port cannot be opened
+    unsigned long long number = 7;
+    EXPECT_EQ(nubo.getMifare(number), -8);
+    EXPECT_EQ(nubo.getASK(number), -8);
+    EXPECT_EQ(number, 7u);
 }

@@ -118,3 +118,123 @@ TEST(PayloadChecksumRule, Table) {
         EXPECT_EQ(t.validateTransaction(), c.valid) << c.received;
     }
 }
+
+TEST(DeviceIdentification, RequestAndInitialReply) {
+    GetDeviceIdentification t(nullptr);
+    EXPECT_EQ(t.request.pullMessageToSend(), "GetDeviceIdentification");
+    EXPECT_EQ(t.response.request, &t.request);
+    EXPECT_EQ(t.response.expectedEcho(), "GetDeviceIdentification");
+    EXPECT_EQ(t.response.code, -1);
+    EXPECT_EQ(t.response.identity1 + t.response.identity2 + t.response.identity3, "");
+    EXPECT_FALSE(t.validateTransaction());
+}
+
+TEST(DeviceIdentification, ReplyTable) {
+    const struct {
+        const char* name;
+        const char* received;
+        const char* text;
+        int code;
+        const char* identity1;
+        const char* identity2;
+        const char* identity3;
+        bool valid;
+    } cases[] = {
+        {"example", "0|A|B|C\r\n", "0|A|B|C", 0, "A", "B", "C", true},
+        {"echo first", "GetDeviceIdentification\r\n0|A|B|C\r\n", "0|A|B|C", 0, "A", "B", "C", true},
+        {"a fifth field is ignored", "0|A|B|C|D\r\n", "0|A|B|C|D", 0, "A", "B", "C", true},
+        {"empty third text", "0|A|B|\r\n", "0|A|B|", 0, "A", "B", "", true},
+        {"empty second text", "0|A||C\r\n", "0|A||C", 0, "A", "", "C", false},
+        {"empty first text", "0||B|C\r\n", "0||B|C", 0, "", "B", "C", false},
+        {"the reader's error", "-16|A|B|C\r\n", "-16|A|B|C", -16, "A", "B", "C", true},
+        {"texts as they come", "2| Orvia 1.0 |sn 0042\t|x=y\r\n", "2| Orvia 1.0 |sn 0042\t|x=y", 2, " Orvia 1.0 ",
+         "sn 0042\t", "x=y", true},
+        {"UTF-8 bytes", "0|Leitor \xc3\xb3ptico|S\xc3\xa9rie \xe2\x84\x96 7|\xf0\x9f\x91\x86\r\n",
+         "0|Leitor \xc3\xb3ptico|S\xc3\xa9rie \xe2\x84\x96 7|\xf0\x9f\x91\x86", 0, "Leitor \xc3\xb3ptico",
+         "S\xc3\xa9rie \xe2\x84\x96 7", "\xf0\x9f\x91\x86", true},
+        {"bytes that are not UTF-8", "0|\xff\xfe|\x80|\xc3\r\n", "0|\xff\xfe|\x80|\xc3", 0, "\xff\xfe", "\x80", "\xc3",
+         true},
+        {"three fields", "0|A|B\r\n", "", -1, "", "", "", false},
+        {"two fields", "0|A\r\n", "", -1, "", "", "", false},
+        {"the code alone", "-16\r\n", "", -1, "", "", "", false},
+        {"code not a number", "x|A|B|C\r\n", "", -1, "", "", "", false},
+        {"code out of range", "2147483648|A|B|C\r\n", "", -1, "", "", "", false},
+        {"the echo alone", "GetDeviceIdentification\r\n", "", -1, "", "", "", false},
+        {"nothing", "", "", -1, "", "", "", false},
+        {"three lines", "0|A|B|C\r\n0|D|E|F\r\n", "", -1, "", "", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetDeviceIdentification t(nullptr);
+        std::string received = c.received;
+        t.response.pushReceivedMessage(received);
+        EXPECT_EQ(t.response.text, c.text);
+        EXPECT_EQ(t.response.code, c.code);
+        EXPECT_EQ(t.response.identity1, c.identity1);
+        EXPECT_EQ(t.response.identity2, c.identity2);
+        EXPECT_EQ(t.response.identity3, c.identity3);
+        EXPECT_EQ(t.validateTransaction(), c.valid);
+    }
+}
+
+TEST(DeviceLines, ModeBaudRateAndCancel) {
+    using NuboLib::Transactions::Messages::EnvioCancel;
+    using NuboLib::Transactions::Messages::EnvioSetBaudrate;
+    SetRsxxxMode mode(nullptr);
+    EXPECT_EQ(mode.request.get_mode(), 0);  // set before any line is taken, 0 until then
+    EXPECT_EQ(mode.request.pullMessageToSend(), "SetRsxxxMode|0");
+    EnvioSetBaudrate baud;
+    EXPECT_EQ(baud.get_baudrate(), 0);
+    const struct {
+        int value;
+        const char* mode;
+        const char* baud;
+    } cases[] = {
+        {2, "SetRsxxxMode|2", "SetBaudRate|2"},
+        {-1, "SetRsxxxMode|-1", "SetBaudRate|-1"},
+        {0, "SetRsxxxMode|0", "SetBaudRate|0"},
+        {115200, "SetRsxxxMode|115200", "SetBaudRate|115200"},
+        {4000000, "SetRsxxxMode|4000000", "SetBaudRate|4000000"},
+        {2147483647, "SetRsxxxMode|2147483647", "SetBaudRate|2147483647"},
+        {-2147483647 - 1, "SetRsxxxMode|-2147483648", "SetBaudRate|-2147483648"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        mode.request.set_mode(c.value);
+        EXPECT_EQ(mode.request.get_mode(), c.value);
+        EXPECT_EQ(mode.request.pullMessageToSend(), c.mode);
+        EXPECT_EQ(mode.response.expectedEcho(), c.mode);  // built afresh from the member
+        baud.set_baudrate(c.value);
+        EXPECT_EQ(baud.get_baudrate(), c.value);
+        EXPECT_EQ(baud.pullMessageToSend(), c.baud);
+    }
+    EnvioCancel cancel;
+    EXPECT_EQ(cancel.pullMessageToSend(), "CancelCapture");
+}
+
+TEST(DeviceMode, StatusReplyNeverValidates) {
+    const struct {
+        const char* received;
+        const char* text;
+        int code;
+    } cases[] = {
+        {"0\r\n", "0", 0},
+        {"SetRsxxxMode|2\r\n0\r\n", "0", 0},
+        {"-16\r\n", "-16", -16},
+        {"0|1\r\n", "0|1", -1},
+        {"SetRsxxxMode|2\r\n", "", -1},
+        {"SetRsxxxMode|3\r\n0\r\n", "", -1},
+        {"ok\r\n", "", -1},
+        {"", "", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.received);
+        SetRsxxxMode t(nullptr);
+        t.request.set_mode(2);
+        std::string received = c.received;
+        t.response.pushReceivedMessage(received);
+        EXPECT_EQ(t.response.text, c.text);
+        EXPECT_EQ(t.response.code, c.code);
+        EXPECT_FALSE(t.validateTransaction());
+    }
+}

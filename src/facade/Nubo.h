@@ -70,6 +70,8 @@ public:
     int getASK(unsigned long long& cardNumber);
 
     // Device
+    int getDeviceIdentification(std::string& identity1, std::string& identity2, std::string& identity3);
+    int SetRsxxxMode(int mode);
     int cancel();
     int SetBaudrate(int baudrate);
 

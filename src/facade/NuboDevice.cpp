@@ -1,5 +1,6 @@
-// Device operations: waiting for the finger to lift, and the lines sent alone
-// while another operation may be running (cancel, baud rate).
+// Device operations: waiting for the finger to lift, the reader's identification
+// and mode, and the lines sent alone while another operation may be running
+// (cancel, baud rate).
 
 #include "facade/NuboRoad.h"
 #include "transactions/Device.h"
@@ -8,6 +9,24 @@
 namespace NuboLib {
 
 int Nubo::waitNoFinger() { return run<Transactions::WaitNoFinger>(); }
+
+int Nubo::getDeviceIdentification(std::string& identity1, std::string& identity2, std::string& identity3) {
+    return run<Transactions::GetDeviceIdentification>(
+        [](Transactions::GetDeviceIdentification::Request&) {},
+        [&](Transactions::GetDeviceIdentification& t) {
+            identity1 = std::move(t.response.identity1);
+            identity2 = std::move(t.response.identity2);
+            identity3 = std::move(t.response.identity3);
+        },
+        Copy::WhenValid);
+}
+
+// The command never validates and has no outputs: the result is the reader's code.
+int Nubo::SetRsxxxMode(int mode) {
+    return run<Transactions::SetRsxxxMode>(
+        [mode](Transactions::SetRsxxxMode::Request& request) { request.set_mode(mode); },
+        [](Transactions::SetRsxxxMode&) {}, Copy::WhenValid);
+}
 
 int Nubo::sendAlone(Comm::ICommSendMessage& request) {
     std::shared_ptr<Comm::CommChannel> current;

@@ -16,5 +16,23 @@ public:
     bool validateTransaction() override;
 };
 
+// The reader's three identification texts.
+class DACTA_API GetDeviceIdentification
+    : public Transaction<Messages::EnvioGetDeviceIdentification, Messages::RetornoGetDeviceIdentification> {
+public:
+    explicit GetDeviceIdentification(Comm::CommChannel* channel);
+    // A result line with the first two texts; the third and the code are not looked at.
+    bool validateTransaction() override;
+};
+
+// Sets the reader's serial-interface mode.
+class DACTA_API SetRsxxxMode
+    : public Transaction<Messages::EnvioSetRsxxxMode, Messages::RetornoSetRsxxxMode> {
+public:
+    explicit SetRsxxxMode(Comm::CommChannel* channel);
+    // Always false: the command has no outputs, its result is the reader's code.
+    bool validateTransaction() override;
+};
+
 }  // namespace Transactions
 }  // namespace NuboLib

@@ -11,7 +11,8 @@ class SimReader;
 // The capture commands as a reader with a finger on it: the four image captures,
 // GetFingerprint and ExtractTemplate, with a procedural fingerprint.
 void answerCaptures(SimReader& reader, unsigned int width = 256, unsigned int height = 320);
-// WaitNoFinger: the finger is lifted at once.
+// WaitNoFinger: the finger is lifted at once; GetDeviceIdentification names the
+// simulated reader; SetRsxxxMode answers 0.
 void answerDevice(SimReader& reader);
 void answerTemplate(SimReader& reader);
 // The matching commands: the finger on the sensor is enrolled as id 1; templates
@@ -22,6 +23,7 @@ void answerMatching(SimReader& reader);
 void answerParameter(SimReader& reader);
 // UpdateFirmware: 0 when the CRC-32 matches the base64 text, else -7; -12 without firmware.
 void answerFirmware(SimReader& reader);
+// GetMifare and GetRfid: a card lies on the reader.
 void answerCard(SimReader& reader);
 // The factory commands: 0 for a well-formed request, -4 otherwise.
 void answerFactory(SimReader& reader);

@@ -1,6 +1,7 @@
 #pragma once
-// The device commands: waiting for the finger to lift, and the two lines sent alone
-// without a reply (cancel, baud rate).
+// The device commands: waiting for the finger to lift, the reader's identification,
+// its serial-interface mode, and the two lines sent alone without a reply (cancel,
+// baud rate).
 
 #include <string>
 
@@ -17,6 +18,36 @@ public:
 };
 
 class DACTA_API RetornoWaitNoFinger : public ReplyTo<EnvioWaitNoFinger> {
+public:
+    void pushReceivedMessage(std::string& received) override;
+};
+
+class DACTA_API EnvioGetDeviceIdentification : public SendMessageBase {
+public:
+    std::string pullMessageToSend() override;
+};
+
+// Code and three identification texts, passed on byte for byte. Fields after the
+// fourth are ignored; fewer than four fail the whole reply (code -1, texts empty).
+class DACTA_API RetornoGetDeviceIdentification : public ReplyTo<EnvioGetDeviceIdentification> {
+public:
+    std::string identity1;
+    std::string identity2;
+    std::string identity3;
+
+    void pushReceivedMessage(std::string& received) override;
+};
+
+// The mode number goes out unchanged; its meaning is the reader's.
+class DACTA_API EnvioSetRsxxxMode : public SendMessageBase {
+public:
+    int mode = 0;
+    void set_mode(int value);
+    int get_mode() const;
+    std::string pullMessageToSend() override;
+};
+
+class DACTA_API RetornoSetRsxxxMode : public ReplyTo<EnvioSetRsxxxMode> {
 public:
     void pushReceivedMessage(std::string& received) override;
 };

@@ -30,6 +30,30 @@ std::string Nubo::fixedPort() {
     return _comPort;
 }
 
+Nubo::Preparation::Preparation(Nubo& owner) : nubo(owner) {
+    std::lock_guard<std::mutex> lock(nubo.channelLock);
+    ++nubo.preparing;
+}
+
+Nubo::Preparation::~Preparation() { finish(); }
+
+void Nubo::Preparation::finish() {
+    if (!counted) return;
+    counted = false;
+    {
+        std::lock_guard<std::mutex> lock(nubo.channelLock);
+        --nubo.preparing;
+    }
+    nubo.channelSettled.notify_all();
+}
+
+std::shared_ptr<Comm::CommChannel> Nubo::channelOnceReady() {
+    std::unique_lock<std::mutex> lock(channelLock);
+    // `opened` is written only before a channel is published.
+    channelSettled.wait(lock, [this] { return preparing == 0 || (channel && channel->opened); });
+    return channel && channel->opened ? channel : nullptr;
+}
+
 std::shared_ptr<Comm::CommChannel> Nubo::currentChannel() {
     std::lock_guard<std::mutex> lock(channelLock);
     return channel;
@@ -71,8 +95,11 @@ bool Nubo::connect() {
     // channel is published once opened, so nothing else sees it half set up.
     dropChannel();
     const bool opened = fresh->openChannel();
-    std::lock_guard<std::mutex> lock(channelLock);
-    channel = std::move(fresh);
+    {
+        std::lock_guard<std::mutex> lock(channelLock);
+        channel = std::move(fresh);
+    }
+    channelSettled.notify_all();
     return opened;
 }
 

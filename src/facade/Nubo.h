@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -84,9 +85,32 @@ public:
 private:
     enum class Copy { WhenValid, Always };
 
-    std::mutex channelLock;  // guards `channel` and `deviceName`; never held during I/O
+    std::mutex channelLock;  // guards `channel`, `deviceName` and `preparing`; never held during I/O
+
+    // Callers between starting and having made the channel ready (or having failed
+    // to): a cancel meanwhile waits for their channel instead of finding none.
+    int preparing = 0;
+    // Notified when a channel is published and when `preparing` drops.
+    std::condition_variable channelSettled;
+
+    // Counts its caller in `preparing` from construction until finish().
+    class Preparation {
+    public:
+        explicit Preparation(Nubo& nubo);
+        ~Preparation();
+        Preparation(const Preparation&) = delete;
+        Preparation& operator=(const Preparation&) = delete;
+        void finish();
+
+    private:
+        Nubo& nubo;
+        bool counted = true;
+    };
 
     std::shared_ptr<Comm::CommChannel> currentChannel();
+    // The channel an operation holding `mutex` works on: waits while one is being
+    // made ready, never for a reply. Null when none could be opened.
+    std::shared_ptr<Comm::CommChannel> channelOnceReady();
     // Takes the channel out and releases it, which closes the port unless a
     // cancel still holds it for the moment.
     void dropChannel();

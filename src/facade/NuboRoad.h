@@ -10,8 +10,13 @@ namespace NuboLib {
 
 template <class T, class Fill, class Out>
 int Nubo::run(Fill fill, Out out, Copy when) {
+    // Counted before the mutex is taken, so that no moment is left in which a cancel
+    // would find this operation started but neither connecting nor connected.
+    Preparation preparation(*this);
     std::lock_guard<std::mutex> lock(mutex);
-    if (!check_comm_ready()) return Result::HostIo;
+    const bool ready = check_comm_ready();
+    preparation.finish();
+    if (!ready) return Result::HostIo;
     const std::shared_ptr<Comm::CommChannel> current = currentChannel();
     if (!current) return Result::HostIo;
     std::unique_ptr<T> transaction(new T(current.get()));

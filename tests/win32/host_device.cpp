@@ -1,4 +1,5 @@
-// The device functions through dacta.dll: unplugging the reader, cancelling a capture.
+// The device functions through dacta.dll: unplugging the reader, cancelling a
+// capture, also while the capture is still opening the port.
 
 #include "HostSupport.h"
 
@@ -71,9 +72,51 @@ void cancelChecks(const Dacta& dll, Reader& reader) {
     check(next.code == 0 && !next.null, "DACTA_CaptureImage after the cancel", summary(next));
 }
 
+// The capture has to open the port first, and the line goes out from a second
+// thread at once: it must reach the reader whatever the capture is doing.
+void connectRaceChecks(const Dacta& dll, Reader& reader) {
+    const struct {
+        const char* function;
+        int (*call)(const Dacta&);
+        const char* line;
+    } racers[] = {
+        {"DACTA_CancelCapture", [](const Dacta& d) { return d.CancelCapture(); }, "CancelCapture"},
+        {"DACTA_SetSerialBaudrate", [](const Dacta& d) { return d.SetSerialBaudrate(115200); }, "SetBaudRate|115200"},
+    };
+    reader.run("silent GetDedo");
+    for (const auto& racer : racers) {
+        int lost = 0, wrongCapture = 0;
+        const int rounds = 40;
+        for (int round = 0; round < rounds; ++round) {
+            dll.Terminate();
+            reader.run("clear");
+            std::atomic<bool> go{false};
+            Image got;
+            std::thread operation([&] {
+                while (!go) Sleep(0);
+                got = capture(dll, dll.CaptureImage);
+            });
+            go = true;
+            for (int i = 0; i < round % 5 * 200; ++i) Sleep(0);
+            const int sent = racer.call(dll);
+            if (sent != 0) ++lost;
+            reader.run("wait " + std::to_string(sent == 0 ? 2 : 1));
+            reader.run("send -20|0|0|0|");
+            operation.join();
+            if (got.code != -20 || !got.null) ++wrongCapture;
+        }
+        check(lost == 0 && wrongCapture == 0,
+              std::string(racer.function) + " raced against a capture opening the port: sent every time",
+              std::to_string(lost) + " of " + std::to_string(rounds) + " lost, " + std::to_string(wrongCapture) +
+                  " captures without the reader's -20");
+    }
+    reader.run("captures");
+}
+
 void deviceChecks(const Dacta& dll, Reader& reader, const Context&) {
     unplugChecks(dll, reader);
     cancelChecks(dll, reader);
+    connectRaceChecks(dll, reader);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Arbitrary received text through every reply parser of the capture commands,
-// WaitNoFinger, the factory, matching and parameter commands and the firmware
-// update. Beyond the sanitizers it checks what hosts rely on: a valid image holds
-// at least width x height bytes, no parser keeps more than its text can carry, and
-// no host text adds a field or a line to a request.
+// WaitNoFinger, the factory, matching, parameter, card and device commands and the
+// firmware update. Beyond the sanitizers it checks what hosts rely on: a valid image
+// holds at least width x height bytes, no parser keeps more than its text can carry,
+// and no host text adds a field or a line to a request.
 
 #include <algorithm>
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "transactions/Capture.h"
+#include "transactions/Card.h"
 #include "transactions/Device.h"
 #include "transactions/Factory.h"
 #include "transactions/Firmware.h"
@@ -243,6 +244,49 @@ void fuzzFirmware(const std::string& text) {
     }
 }
 
+// ---------------------------------------------------------------- Cards and device
+// Both card replies: a valid one holds a non-zero number; a reply without a result
+// line, or one that failed, holds code -1 and the number 0.
+template <class Command>
+void runCard(const std::string& text) {
+    Command t(nullptr);
+    std::string received = text;
+    t.response.pushReceivedMessage(received);
+    if (t.validateTransaction()) require(t.response.cardNumber != 0 && !t.response.text.empty());
+    if (t.response.text.empty()) require(t.response.code == -1 && t.response.cardNumber == 0);
+    if (text.empty()) require(t.response.code == -1 && t.response.cardNumber == 0);
+    require(t.response.text.size() <= text.size());
+    require(received == text);
+}
+
+void fuzzCard(const std::string& text) {
+    runCard<GetMifare>(text);
+    runCard<GetRfid>(text);
+}
+
+// The identification: texts no longer than the text, all empty after a failure; a
+// valid reply has its first two. The mode reply never validates.
+void fuzzDevice(const std::string& text) {
+    {
+        GetDeviceIdentification t(nullptr);
+        std::string received = text;
+        t.response.pushReceivedMessage(received);
+        const auto& r = t.response;
+        require(r.identity1.size() + r.identity2.size() + r.identity3.size() <= text.size());
+        if (t.validateTransaction()) require(!r.text.empty() && !r.identity1.empty() && !r.identity2.empty());
+        if (r.text.empty()) require(r.code == -1 && r.identity1.empty() && r.identity2.empty() && r.identity3.empty());
+        if (text.empty()) require(r.code == -1 && r.text.empty());
+    }
+    {
+        SetRsxxxMode t(nullptr);
+        t.request.set_mode(2);
+        std::string received = text;
+        t.response.pushReceivedMessage(received);
+        require(!t.validateTransaction());
+        if (t.response.text.empty()) require(t.response.code == -1);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -281,5 +325,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzMatching(text);
     fuzzParameter(text);
     fuzzFirmware(text);
+    fuzzCard(text);
+    fuzzDevice(text);
     return 0;
 }

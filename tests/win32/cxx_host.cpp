@@ -3,7 +3,8 @@
 // installed beside dacta.dll. An exception thrown inside the library (a utility, a
 // channel method, a facade method) reaches the host's handler, one thrown by the
 // host's own message class passes back through the channel, and the library goes on
-// working after each. Also: the channel's handle reads null whenever no port is open.
+// working after each. Also: the channel's handle reads null whenever no port is open,
+// and the card numbers, which only the classes offer, arrive whole.
 // Against the simulated reader behind a COM port:
 //   cxx_host <port>        e.g. cxx_host COM4
 // Prints one line per check and "N passed, N failed"; exits 0 only if all passed.
@@ -119,6 +120,13 @@ void facade(const std::string& port) {
     check(captured == 0 && !image.empty() && image.size() == std::size_t{width} * height,
           "the facade goes on: getDedo 0 with an image",
           "code " + std::to_string(captured) + ", " + std::to_string(width) + " x " + std::to_string(height));
+    // The card numbers have no C function: the facade is their interface.
+    unsigned long long mifare = 0, rfid = 0;
+    const int mifareCode = nubo.getMifare(mifare), rfidCode = nubo.getASK(rfid);
+    check(mifareCode == 0 && mifare == 0x04A1B2C3D4E5F6ull, "Nubo::getMifare: the simulated reader's card",
+          "code " + std::to_string(mifareCode) + ", " + std::to_string(mifare));
+    check(rfidCode == 0 && rfid == 0x1A2B3C4D5Eull, "Nubo::getASK: the simulated reader's tag",
+          "code " + std::to_string(rfidCode) + ", " + std::to_string(rfid));
 }
 
 // The C interface beside the classes, through the import library.

@@ -52,6 +52,12 @@ DACTA_API int DACTA_ExtractTemplateFromImage(unsigned int width, unsigned int he
                                              char** templateText, int* quality);
 
 /* Template store */
+DACTA_API int DACTA_CaptureAndEnroll(long long id);
+DACTA_API int DACTA_SaveTemplate(long long id, const char* templateText);
+DACTA_API int DACTA_GetTemplate(long long id, char** templateText);
+DACTA_API int DACTA_GetTemplateIDs(long long** ids, unsigned int* count);
+DACTA_API int DACTA_DeleteTemplate(long long id);
+DACTA_API int DACTA_DeleteAllTemplates(void);
 
 /* Matching */
 DACTA_API int DACTA_CaptureAndMatch(long long id, int* firstValue, int* secondValue);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "facade/Nubo.h"
 #include "transactions/Capture.h"
 #include "transactions/Card.h"
 #include "transactions/Device.h"
+#include "transactions/Template.h"
 #include "utils/Utils.h"
 
 TEST(CxxHost, UsesTheExportedClasses) {
@@ -42,4 +44,26 @@ TEST(CxxHost, UsesTheExportedClasses) {
     EXPECT_EQ(nubo.getMifare(number), -8);
     EXPECT_EQ(nubo.getASK(number), -8);
     EXPECT_EQ(number, 7u);
+}
+
+TEST(CxxHost, UsesTheTemplateStoreClasses) {
+    NuboLib::Transactions::ReadBio list(nullptr);
+    std::string received = "ReadBio\r\n0|2|9000000000|1\r\n";
+    list.response.pushReceivedMessage(received);
+    EXPECT_TRUE(list.validateTransaction());
+    EXPECT_EQ(list.response.ids, (std::vector<long long>{9000000000, 1}));
+
+    std::vector<NuboLib::nubo_template> templates = {{1, "AAAA"}};
+    NuboLib::Transactions::ExtractAll all(nullptr, templates);
+    received = "1|0|2|BBBB\r\n";
+    all.response.pushReceivedMessage(received);
+    ASSERT_EQ(templates.size(), 1u);
+    EXPECT_EQ(templates[0].id, 2);
+    EXPECT_EQ(templates[0].templateText, "BBBB");
+
+    NuboLib::Nubo::setComPort("/nonexistent/port");
+    NuboLib::Nubo nubo;
+    int value = 7;
+    EXPECT_EQ(nubo.extractAll(templates, value), -8);
+    EXPECT_EQ(value, 7);
 }

@@ -8,6 +8,7 @@
 
 #include "comm/CommChannel.h"
 #include "dacta_export.h"
+#include "transactions/messages/TemplateMessages.h"
 
 namespace NuboLib {
 
@@ -49,6 +50,14 @@ public:
                         std::string& templateText, int& quality);
 
     // Template store
+    int enrollBio(long long& id);
+    int enrollBioWithId(long long id);
+    int saveTemplate(long long id, const std::string& templateText);
+    int getTemplate(long long id, std::string& templateText);
+    int readBio(std::vector<long long>& ids);
+    int extractAll(std::vector<nubo_template>& templates, int& value);
+    int deleteBio(long long id);
+    int deleteAll();
 
     // Matching
     int identifyBio(long long& id, int& firstValue, int& secondValue);
@@ -119,9 +128,10 @@ private:
     // The road of a device operation: lock, make the channel ready, build the
     // transaction, fill its request, discard stale input, send, receive, validate,
     // copy the outputs, return the reply's code. -8 when no port is usable, -4 when
-    // the request comes out empty (invalid inputs: nothing is sent).
-    template <class T, class Fill, class Out>
-    int run(Fill fill, Out out, Copy when);
+    // the request comes out empty (invalid inputs: nothing is sent). `extra` goes to
+    // the transaction's constructor after the channel.
+    template <class T, class Fill, class Out, class... Extra>
+    int run(Fill fill, Out out, Copy when, Extra&... extra);
     template <class T>
     int run();
     template <class T>

@@ -8,8 +8,8 @@
 
 namespace NuboLib {
 
-template <class T, class Fill, class Out>
-int Nubo::run(Fill fill, Out out, Copy when) {
+template <class T, class Fill, class Out, class... Extra>
+int Nubo::run(Fill fill, Out out, Copy when, Extra&... extra) {
     // Counted before the mutex is taken, so that no moment is left in which a cancel
     // would find this operation started but neither connecting nor connected.
     Preparation preparation(*this);
@@ -19,7 +19,7 @@ int Nubo::run(Fill fill, Out out, Copy when) {
     if (!ready) return Result::HostIo;
     const std::shared_ptr<Comm::CommChannel> current = currentChannel();
     if (!current) return Result::HostIo;
-    std::unique_ptr<T> transaction(new T(current.get()));
+    std::unique_ptr<T> transaction(new T(current.get(), extra...));
     fill(transaction->request);
     bool valid = false;
     std::string line = transaction->request.pullMessageToSend();

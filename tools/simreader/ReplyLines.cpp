@@ -73,3 +73,20 @@ std::string mergeReplyLine(int code, const std::string& templateBase64, unsigned
 }
 
 }  // namespace simreader
+
+// ---------------------------------------------------------------- Template store
+namespace simreader {
+
+std::string idListReplyLine(int code, const std::vector<long long>& ids) {
+    std::string line = Utils::to_pipe(code, ids.size());
+    for (long long id : ids) line += Utils::to_pipe(std::string(), id);
+    return line;
+}
+
+std::string extractAllReplyLine(int code, const std::vector<std::pair<long long, std::string>>& templates) {
+    std::string line = Utils::to_pipe(templates.size(), code);
+    for (const auto& entry : templates) line += Utils::to_pipe(std::string(), entry.first, entry.second);
+    return line;
+}
+
+}  // namespace simreader

@@ -3,6 +3,7 @@
 // answers with them; the tests and benchmarks build their expected replies with them.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace simreader {
@@ -38,5 +39,16 @@ namespace simreader {
 
 // "code|CRC|template": a MergeTemplates reply; `crcDelta` spoils the checksum.
 std::string mergeReplyLine(int code, const std::string& templateBase64, unsigned crcDelta = 0);
+
+}  // namespace simreader
+
+// ---------------------------------------------------------------- Template store
+namespace simreader {
+
+// ReadBio: "code|count|id|id...".
+std::string idListReplyLine(int code, const std::vector<long long>& ids);
+// ExtractAll: "count|code|id|template|id|template..."; the reader's first field is
+// never read by the library, here it is the count.
+std::string extractAllReplyLine(int code, const std::vector<std::pair<long long, std::string>>& templates);
 
 }  // namespace simreader

@@ -38,9 +38,10 @@ void usage(std::ostream& out) {
            "  --verbose             print every request line on standard error (an\n"
            "                        EraseBoot key is never shown)\n"
            "  --control DIR         take commands from the FIFO DIR/in, answer on DIR/out:\n"
-           "                        reply, echo, image, silent, captures, send, unplug, plug,\n"
-           "                        clear, count, request, wait (see main.cpp)\n"
-           "Built in: WaitNoFinger answers 0; the captures answer with a fingerprint.\n";
+           "                        reply, echo, image, silent, captures, templates, send,\n"
+           "                        unplug, plug, clear, count, request, wait (see main.cpp)\n"
+           "Built in: WaitNoFinger answers 0; the captures answer with a fingerprint,\n"
+           "which the template store holds under id 1; it keeps what is enrolled or saved.\n";
 }
 
 sigset_t stopSignals;
@@ -77,6 +78,7 @@ bool stopPending() {
 //                          (default W x H), checksum right
 //   silent KEYWORD         never answer KEYWORD
 //   captures               the captures answer with the fingerprint again
+//   templates              the template store answers again, as it starts
 //   send TEXT              send TEXT now, unasked
 //   unplug, plug           close the pty (the link goes) / a new one behind the link
 //   clear                  forget the requests received so far
@@ -211,6 +213,10 @@ private:
         }
         if (command == "captures") {
             simreader::answerCaptures(reader_);
+            return "ok";
+        }
+        if (command == "templates") {
+            simreader::answerTemplate(reader_);
             return "ok";
         }
         if (command == "send") {

@@ -1,8 +1,8 @@
 // Arbitrary received text through every reply parser of the capture commands,
-// WaitNoFinger, the factory, matching, parameter, card and device commands and the
-// firmware update. Beyond the sanitizers it checks what hosts rely on: a valid image
-// holds at least width x height bytes, no parser keeps more than its text can carry,
-// and no host text adds a field or a line to a request.
+// WaitNoFinger, the factory, matching, parameter, card, device and template store
+// commands and the firmware update. Beyond the sanitizers it checks what hosts rely
+// on: a valid image holds at least width x height bytes, no parser keeps more than
+// its text can carry, and no host text adds a field or a line to a request.
 
 #include <algorithm>
 #include <cstddef>
@@ -18,6 +18,7 @@
 #include "transactions/Firmware.h"
 #include "transactions/Matching.h"
 #include "transactions/Parameter.h"
+#include "transactions/Template.h"
 
 using namespace NuboLib::Transactions;
 
@@ -287,6 +288,79 @@ void fuzzDevice(const std::string& text) {
     }
 }
 
+// ---------------------------------------------------------------- Template store
+// The text is both the replies and the host's template. Every output comes out of
+// the text; a reply that kept no line is in its constructed state, except ReadBio,
+// which keeps the reader's negative code; the ids never come with a code of 0 or
+// more unless they add up.
+template <class Command>
+void checkStatusOf(const std::string& text) {
+    Command t(nullptr);
+    checkStatus(t, text);
+}
+
+void fuzzTemplate(const std::string& text) {
+    checkStatusOf<EnrollBioWithId>(text);
+    checkStatusOf<DeleteBio>(text);
+    checkStatusOf<DeleteAll>(text);
+    {
+        SaveTemplate t(nullptr);
+        t.request.id = 7;
+        t.request.templateText = text;
+        const std::string line = t.request.pullMessageToSend();
+        requireLine(line, "SaveTemplate", 3);
+        if (!line.empty()) require(line == "SaveTemplate|7|" + text);
+        checkStatus(t, text);
+    }
+    {
+        EnrollBio t(nullptr);
+        std::string received = text;
+        t.response.pushReceivedMessage(received);
+        if (t.validateTransaction()) require(t.response.id >= 0 && !t.response.text.empty());
+        if (t.response.text.empty()) require(t.response.code == -1 && t.response.id == -1);
+    }
+    {
+        ReadBio t(nullptr);
+        std::string received = text;
+        t.response.pushReceivedMessage(received);
+        const auto& r = t.response;
+        // each id takes a '|' and a digit at least
+        require(r.ids.capacity() <= text.size() / 2 + 1);
+        if (t.validateTransaction()) require(!r.ids.empty());
+        if (r.count >= 0) require(static_cast<std::size_t>(r.count) == r.ids.size() && !r.text.empty());
+        if (r.text.empty()) require(r.ids.empty() && r.count == -1 && r.code < 0);
+        if (text.empty()) require(r.code == -1);
+    }
+    {
+        GetTemplate t(nullptr);
+        std::string received = text;
+        t.response.pushReceivedMessage(received);
+        const auto& r = t.response;
+        require(r.templateText.size() <= text.size());
+        if (t.validateTransaction()) require(!r.templateText.empty());
+        if (r.code == 0) require(!r.templateText.empty());
+        if (r.text.empty()) require(r.code == -1 && r.templateText.empty());
+    }
+    {
+        std::vector<NuboLib::nubo_template> list;
+        ExtractAll t(nullptr, list);
+        std::string received = text;
+        t.response.pushReceivedMessage(received);
+        require(list.size() <= text.size() / 2);
+        std::size_t chars = 0;
+        for (const auto& entry : list) chars += entry.templateText.size();
+        require(chars <= text.size());
+        if (t.response.text.empty()) require(t.response.code == -1);
+        if (text.empty()) require(list.empty() && !t.validateTransaction());
+
+        // without a list nothing is read
+        NuboLib::Transactions::Messages::RetornoExtractAll alone;
+        received = text;
+        alone.pushReceivedMessage(received);
+        require(alone.text.empty() && alone.code == -1);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -327,5 +401,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzFirmware(text);
     fuzzCard(text);
     fuzzDevice(text);
+    fuzzTemplate(text);
     return 0;
 }

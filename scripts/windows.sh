@@ -330,7 +330,9 @@ run_wine_tests() {
   cp "$prefix/bin/"* "$build/tests-win32/dll_load.exe" "$host_dir/"
   check_imports "$host_dir/dll_load.exe"
   echo "--- dll_load dacta.dll (installed bin/: $(ls "$prefix/bin" | tr '\n' ' '))"
-  wine_run "$wine_logs/dll_load.log" 'C:\host\dll_load.exe' 'C:\host\dacta.dll' $(exports_of "$host_dir/dacta.dll") ||
+  # The names go in a file: the export table outgrows a Windows command line.
+  exports_of "$host_dir/dacta.dll" >"$host_dir/exports.txt"
+  wine_run "$wine_logs/dll_load.log" 'C:\host\dll_load.exe' 'C:\host\dacta.dll' '@C:\host\exports.txt' ||
     fail "dacta.dll does not load under wine"
   # A short name and one that needs the \\.\ form.
   wine_start_peer 5 "$wine_logs/peer-com5.log" python3 tests/win32/pty_peer.py "$wine_logs/peer-com5.trace"

@@ -39,29 +39,7 @@ target_link_libraries(dacta_objects PUBLIC setupapi advapi32)
 # dacta_static is defined after this file is included.
 cmake_language(DEFER CALL target_link_libraries dacta_static PUBLIC setupapi advapi32)
 
-set(dacta_header ${CMAKE_CURRENT_SOURCE_DIR}/include/dacta.h)
 set(dacta_def ${CMAKE_CURRENT_BINARY_DIR}/dacta.def)
-set(dacta_c_functions)
-if(EXISTS ${dacta_header})
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dacta_header})
-  file(STRINGS ${dacta_header} declarations
-       REGEX "^[ \t]*[A-Za-z_].*[^A-Za-z0-9_]DACTA_[A-Za-z0-9_]+[ \t]*\\(")
-  foreach(line IN LISTS declarations)
-    if(line MATCHES "^[ \t]*#")
-      continue()
-    endif()
-    string(REGEX REPLACE "//.*$" "" line "${line}")
-    string(REGEX MATCH "[^A-Za-z0-9_]DACTA_[A-Za-z0-9_]+[ \t]*\\(" name "${line}")
-    string(REGEX REPLACE "^[^A-Za-z0-9_](DACTA_[A-Za-z0-9_]+).*" "\\1" name "${name}")
-    if(name)
-      list(APPEND dacta_c_functions ${name})
-    endif()
-  endforeach()
-  list(REMOVE_DUPLICATES dacta_c_functions)
-endif()
-list(LENGTH dacta_c_functions dacta_c_count)
-message(STATUS "dacta.def: ${dacta_c_count} DACTA_ functions from include/dacta.h")
-
 set(def_text "LIBRARY dacta.dll\nEXPORTS\n")
 foreach(name IN LISTS dacta_c_functions)
   string(APPEND def_text "    ${name}\n")
@@ -71,15 +49,7 @@ target_sources(dacta PRIVATE ${dacta_def})
 # For hosts of other toolchains, which make their own import library from it.
 install(FILES ${dacta_def} DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
-# The same list for the Windows test host, which resolves each function by name.
-set(functions_text "#pragma once\n// Written at configure time from include/dacta.h.\n#define DACTA_FUNCTIONS(X)")
-foreach(name IN LISTS dacta_c_functions)
-  string(REGEX REPLACE "^DACTA_" "" short "${name}")
-  string(APPEND functions_text " \\\n    X(${short})")
-endforeach()
-string(APPEND functions_text "\n")
-set(DACTA_GENERATED_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated)
-file(CONFIGURE OUTPUT ${DACTA_GENERATED_DIR}/dacta_functions.h CONTENT "${functions_text}")
+
 
 # Windows test programs, run under wine by scripts/windows.sh.
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/win32/CMakeLists.txt)

@@ -112,9 +112,9 @@ check_dll() {
   local count
   count=$(grep -c . <<<"$declared" || true)
   if [ -f include/dacta.h ]; then
-    # The interface has 35; the header grows toward them as their operations land.
-    [ "$count" -le 35 ] || fail "include/dacta.h declares $count DACTA_ functions, more than 35"
-    echo "  $count of the 35 DACTA_ functions exported, undecorated, as the header declares"
+    # The interface: exactly 35 C functions and DispositivoNuboConectado.
+    [ "$count" -eq 35 ] || fail "include/dacta.h declares $count DACTA_ functions, not 35"
+    echo "  the 35 DACTA_ functions exported, undecorated, as the header declares"
     grep -qE '^_Z.*24DispositivoNuboConectado' <<<"$exports" || fail "DispositivoNuboConectado is not exported"
   else
     echo "  (no include/dacta.h yet: no C functions to check)"

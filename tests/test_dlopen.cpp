@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "dacta_functions.h"
 
 namespace {
 struct Library {
@@ -34,6 +38,19 @@ TEST(SharedLibrary, FrameThroughDlsym) {
     EXPECT_EQ(freeString(nullptr), -1);
     EXPECT_EQ(setPort(""), -3);
     EXPECT_EQ(connected(), -1);  // no discovery has found a reader
+}
+
+// The whole C interface, as the header declares it, and DispositivoNuboConectado.
+TEST(SharedLibrary, ExportsEveryFunctionOfTheHeader) {
+    Library lib;
+    ASSERT_NE(lib.handle, nullptr) << dlerror();
+    std::vector<std::string> names;
+#define DACTA_NAME(name) names.push_back("DACTA_" #name);
+    DACTA_FUNCTIONS(DACTA_NAME)
+#undef DACTA_NAME
+    EXPECT_EQ(names.size(), 35u);
+    for (const std::string& name : names) EXPECT_NE(dlsym(lib.handle, name.c_str()), nullptr) << name;
+    EXPECT_NE(dlsym(lib.handle, "_Z24DispositivoNuboConectadov"), nullptr);
 }
 
 TEST(SharedLibrary, ExportsOnlyTheInterface) {

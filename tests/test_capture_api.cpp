@@ -23,6 +23,8 @@ using Bytes = std::vector<unsigned char>;
 
 namespace {
 
+using dacta_test::scripted;
+
 const std::string kCrLf = "\r\n";
 const std::string kExample = "0|4|2|1842220450|AAECAwQFBgc=";
 const Bytes kEight = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -30,17 +32,7 @@ const Bytes kEight = {0, 1, 2, 3, 4, 5, 6, 7};
 using simreader::pattern;
 
 // Every test starts with no channel and the port fixed to its own reader.
-class CaptureApi : public dacta_test::FixedPortReader {
-protected:
-    // The capture sent exactly one more request, this one.
-    void expectOneMoreRequest(const std::string& line) {
-        const std::vector<std::string> lines = sim.requests();
-        ASSERT_EQ(lines.size(), ++sent);
-        EXPECT_EQ(lines.back(), line);
-    }
-
-    std::size_t sent = 0;
-};
+class CaptureApi : public dacta_test::FixedPortReader {};
 
 // Outputs start as garbage so that every write shows.
 unsigned char garbageByte = 0xAA;
@@ -94,20 +86,6 @@ const ImageCommand kImageCommands[] = {
     {DACTA_CaptureRawImage, "GetRawImage", false},
     {DACTA_CaptureAdjustedImage, "GetAdjustedImage", false},
 };
-
-// A reply as the Windows host scripts it through the reader's control.
-Reply scripted(const std::string& script, const std::string& text) {
-    if (script == "image") {
-        std::istringstream words(text);
-        int code = 0;
-        unsigned width = 0, height = 0;
-        words >> code >> width >> height;
-        unsigned long long bytes = static_cast<unsigned long long>(width) * height;
-        words >> bytes;
-        return Reply::now(simreader::imageReplyLine(code, width, height, simreader::ramp(bytes)) + kCrLf);
-    }
-    return script == "echo" ? Reply::echoThen(text + kCrLf) : Reply::now(text + kCrLf);
-}
 
 }  // namespace
 

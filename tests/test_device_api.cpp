@@ -23,19 +23,7 @@ using simreader::Reply;
 
 namespace {
 
-class DeviceApi : public dacta_test::FixedPortReader {
-protected:
-    // The request sent since the last call, the only one. Lines sent alone may
-    // still be on their way when the call returns.
-    void expectOneMoreRequest(const std::string& line) {
-        ASSERT_TRUE(sim.waitForRequests(sent + 1));
-        const std::vector<std::string> lines = sim.requests();
-        ASSERT_EQ(lines.size(), ++sent);
-        EXPECT_EQ(lines.back(), line);
-    }
-
-    std::size_t sent = 0;
-};
+class DeviceApi : public dacta_test::FixedPortReader {};
 
 // Outputs start pointing here so that every write shows.
 char unwritten = 'x';

@@ -21,11 +21,10 @@ using simreader::Reply;
 
 namespace {
 
+using dacta_test::scripted;
+
 const std::string kCrLf = "\r\n";
 
-Reply scripted(const std::string& script, const std::string& text) {
-    return script == "echo" ? Reply::echoThen(text + kCrLf) : Reply::now(text + kCrLf);
-}
 
 bool carriesKey(const std::string& line) { return line.compare(0, 10, "EraseBoot|") == 0; }
 

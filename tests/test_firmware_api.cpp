@@ -23,10 +23,7 @@ using dacta_test::referenceFirmwareLine;
 
 namespace {
 
-// A reply as the Windows host scripts it through the reader's control.
-Reply scripted(const std::string& script, const std::string& text) {
-    return script == "echo" ? Reply::echoThen(text + "\r\n") : Reply::now(text + "\r\n");
-}
+using dacta_test::scripted;
 
 // Every byte value, in an order that is not a ramp.
 Bytes binary(std::size_t count) {
@@ -54,16 +51,7 @@ protected:
         sim.on("UpdateFirmware", simreader::Handler(checkedAnswer));
     }
 
-    // The reader got exactly this line since the last look.
-    void expectOneMoreRequest(const std::string& line) {
-        const std::vector<std::string> all = sim.requests();
-        ASSERT_EQ(all.size(), seen + 1);
-        EXPECT_EQ(all.back(), line);
-        seen = all.size();
-    }
-
     dacta_test::TempDir files;
-    std::size_t seen = 0;
 };
 
 }  // namespace

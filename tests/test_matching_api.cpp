@@ -23,26 +23,13 @@ using simreader::Reply;
 
 namespace {
 
+using dacta_test::scripted;
+
 // A text output that must be written, also with null.
 char unwrittenMark;
 char* const kUnwritten = &unwrittenMark;
 
-// A reply as the Windows host scripts it through the reader's control.
-Reply scripted(const std::string& script, const std::string& text) {
-    return script == "echo" ? Reply::echoThen(text + "\r\n") : Reply::now(text + "\r\n");
-}
-
-class MatchingApi : public dacta_test::FixedPortReader {
-protected:
-    // The call sent exactly one more request, this one.
-    void expectOneMoreRequest(const std::string& line) {
-        const std::vector<std::string> lines = sim.requests();
-        ASSERT_EQ(lines.size(), ++sent);
-        EXPECT_EQ(lines.back(), line);
-    }
-
-    std::size_t sent = 0;
-};
+class MatchingApi : public dacta_test::FixedPortReader {};
 
 // The merged template as handed out, freed; "(unwritten)" when the output was left alone.
 std::string takeMerged(char* merged) {

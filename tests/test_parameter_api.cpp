@@ -19,12 +19,9 @@ using dacta_test::settingAddress;
 
 namespace {
 
-const std::string kCrLf = "\r\n";
+using dacta_test::scripted;
 
-// A reply as the Windows host scripts it through the reader's control.
-Reply scripted(const std::string& script, const std::string& text) {
-    return script == "echo" ? Reply::echoThen(text + kCrLf) : Reply::now(text + kCrLf);
-}
+const std::string kCrLf = "\r\n";
 
 char garbage = 'x';
 

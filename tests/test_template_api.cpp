@@ -52,17 +52,7 @@ Pairs pairsOf(const std::vector<nubo_template>& list) {
 
 NuboLib::Nubo& facade() { return NuboLib::CApi::facade(); }
 
-class TemplateApi : public dacta_test::FixedPortReader {
-protected:
-    // Exactly one more request arrived since the last call, this one.
-    void expectOneMoreRequest(const std::string& line) {
-        const std::vector<std::string> lines = sim.requests();
-        ASSERT_EQ(lines.size(), ++sent);
-        EXPECT_EQ(lines.back(), line);
-    }
-
-    std::size_t sent = 0;
-};
+class TemplateApi : public dacta_test::FixedPortReader {};
 
 }  // namespace
 

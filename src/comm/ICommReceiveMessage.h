@@ -16,6 +16,9 @@ public:
     // '\n'; empty when none is known. The channel keeps reading while it has only
     // seen this echo, since the result can come much later (a capture).
     virtual std::string expectedEcho();
+    // The channel's way in: the text is the reply's to keep, so a large result line
+    // can be moved out of it rather than copied. By default it is only read.
+    virtual void takeReceivedMessage(std::string&& received);
 };
 
 }  // namespace Comm

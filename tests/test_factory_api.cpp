@@ -110,10 +110,12 @@ TEST_F(FactoryApi, EchoForms) {
         int code;
     } cases[] = {
         {"echo, result 300 ms later", [](const std::string&) { return Reply::echoThen("-4\r\n", Millis(300)); }, -4},
+        // The last piece follows at once: one sent a read interval later can arrive
+        // after the next exchange dropped stale input, and land in its reply.
         {"echo and result in pieces",
          [](const std::string& r) {
              return Reply::inChunks({{Millis(0), r.substr(0, 3)}, {Millis(50), r.substr(3) + "\r"},
-                                     {Millis(50), "\n0"}, {Millis(50), "\r\n"}});
+                                     {Millis(50), "\n0"}, {Millis(0), "\r\n"}});
          },
          0},
         {"'\\r' inside the echo",

@@ -2,7 +2,8 @@
 // WaitNoFinger, the factory, matching, parameter, card, device and template store
 // commands and the firmware update. Beyond the sanitizers it checks what hosts rely
 // on: a valid image holds at least width x height bytes, no parser keeps more than
-// its text can carry, and no host text adds a field or a line to a request.
+// its text can carry, no host text adds a field or a line to a request, and an
+// image reply handed over to keep is parsed as one only read.
 
 #include <algorithm>
 #include <cstddef>
@@ -37,6 +38,17 @@ void checkImage(const Reply& r, bool valid, const std::string& received) {
     if (r.text.empty()) require(r.code == -1 && r.width == 0 && r.height == 0 && r.image.empty());
 }
 
+// The text handed over as the channel does, to be cut down in place, ends the reply
+// as the text only read does.
+template <class Command>
+void requireTakenAsRead(const Command& read, const std::string& text) {
+    Command taken(nullptr);
+    taken.response.takeReceivedMessage(std::string(text));
+    require(taken.response.text == read.response.text && taken.response.code == read.response.code &&
+            taken.response.width == read.response.width && taken.response.height == read.response.height &&
+            taken.response.image == read.response.image);
+}
+
 template <class Command>
 void runImage(const std::string& text) {
     Command t(nullptr);
@@ -44,6 +56,7 @@ void runImage(const std::string& text) {
     t.response.pushReceivedMessage(received);
     checkImage(t.response, t.validateTransaction(), text);
     require(received == text);
+    requireTakenAsRead(t, text);
 }
 
 // Factory: the text is both a reply and the host's texts. A request is the keyword
@@ -383,6 +396,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkImage(t.response, valid, text);
         if (valid) require(!t.response.templateText.empty());
         require(t.response.templateText.size() <= text.size());
+        requireTakenAsRead(t, text);
     }
     {
         static const unsigned char pixels[] = {1, 2, 3, 4};

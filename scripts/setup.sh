@@ -6,8 +6,9 @@ set -euo pipefail
 want=("$@")
 [ ${#want[@]} -eq 0 ] && want=(base)
 
+# python3-crcmod: the Python reference that bench_capture measures the reply parse against.
 base_pkgs=(cmake ninja-build g++ libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-           g++-mingw-w64-i686 file pkgconf)
+           g++-mingw-w64-i686 file pkgconf python3-crcmod)
 # The wine tests: wine itself, and Debian's python3 for the serial probe's peer.
 wine_pkgs=(wine wine32:i386 python3)
 

@@ -458,3 +458,66 @@ TEST(ExtractTemplate, EchoIsRebuiltFromTheImage) {
     EXPECT_EQ(t.response.code, -1);
     EXPECT_TRUE(t.response.text.empty());
 }
+
+// The channel hands its text over with takeReceivedMessage: the reply cuts it down to
+// its result line instead of copying it, and ends exactly as after reading it.
+TEST(ImageCommands, TakenTextParsesAsAReadOne) {
+    const std::string big = imageReplyLine(0, 2, 301, pattern(602));
+    const std::string spoiled = imageReplyLine(0, 4, 2, kEight, 1);
+    const struct {
+        const char* name;
+        std::string received;
+    } cases[] = {
+        {"bare line", kExample},
+        {"echo and line", "GetDedo\r\n" + kExample + "\r\n"},
+        {"carriage returns inside", "Get\rDedo\r\n0|4|2|18422\r20450|AAEC\rAwQFBgc=\r\n"},
+        {"cropped", "GetDedo\r\n" + big + "\r\n"},
+        {"checksum mismatch", spoiled + "\r\n"},
+        {"fingerprint fields", "GetFingerprint\r\n" + kExample + kTemplate + "\r\n"},
+        {"only the echo", "GetDedo\r\n"},
+        {"first line not the echo", "Busy\r\n" + kExample + "\r\n"},
+        {"three lines", "GetDedo\r\n" + kExample + "\r\nx\r\n"},
+        {"empty result line", "GetDedo\r\n\r\n"},
+        {"other field count", "-6\r\n"},
+        {"field does not convert", "0|four|2|1842220450|AAECAwQFBgc=\r\n"},
+        {"nothing", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            GetDedo read(nullptr), taken(nullptr);
+            std::string copy = c.received;
+            read.response.pushReceivedMessage(copy);
+            taken.response.takeReceivedMessage(std::string(c.received));
+            EXPECT_EQ(taken.response.text, read.response.text);
+            EXPECT_EQ(taken.response.code, read.response.code);
+            EXPECT_EQ(taken.response.width, read.response.width);
+            EXPECT_EQ(taken.response.height, read.response.height);
+            EXPECT_EQ(taken.response.image, read.response.image);
+        }
+        {
+            GetFingerprint read(nullptr), taken(nullptr);
+            std::string copy = c.received;
+            read.response.pushReceivedMessage(copy);
+            taken.response.takeReceivedMessage(std::string(c.received));
+            EXPECT_EQ(taken.response.text, read.response.text);
+            EXPECT_EQ(taken.response.code, read.response.code);
+            EXPECT_EQ(taken.response.image, read.response.image);
+            EXPECT_EQ(taken.response.templateText, read.response.templateText);
+        }
+    }
+}
+
+// A long echo before a short result: the result line is copied out, not the echo's
+// storage kept for it.
+TEST(ExtractTemplate, TakenTextKeepsOnlyTheResultLine) {
+    const Bytes pixels = pattern(30000);
+    ExtractTemplate t(nullptr);
+    t.request.setWidth(100);
+    t.request.setHeight(300);
+    t.request.setImage(pixels.data());
+    t.response.takeReceivedMessage(t.request.pullMessageToSend() + "\r\n0|55|3675219920|QUJD\r\n");
+    EXPECT_EQ(t.response.code, 0);
+    EXPECT_EQ(t.response.text, "0|55|3675219920|QUJD");
+    EXPECT_LT(t.response.text.capacity(), 1000u);
+}

@@ -170,6 +170,29 @@ TEST_F(ChannelTest, RepliesAsTheReaderSendsThem) {
     }
 }
 
+// Reads far longer than the platform's pieces: kept whole, and cut at the read's
+// first zero byte, whose line end still ends the reply.
+TEST_F(ChannelTest, LongReadsAndZeroBytes) {
+    const std::string as(300000, 'A'), bs(100000, 'B');
+    const std::string zero(1, '\0');
+    const struct {
+        const char* name;
+        Reply reply;
+        std::string got;
+    } cases[] = {
+        {"long reply", Reply::now("0|" + as + "\r\n"), "0|" + as + "\r\n"},
+        {"zero byte far into a read", Reply::now(as + zero + bs + "\r\n"), as},
+        {"zero byte, line end in the next read",
+         Reply::inChunks({{Millis(0), "5" + zero + bs}, {Millis(300), "\r\n"}}), "5\r\n"},
+    };
+    for (const auto& c : cases) {
+        sim.on("WaitNoFinger", c.reply);
+        RecordedReply reply;
+        ASSERT_TRUE(waitNoFinger(reply)) << c.name;
+        EXPECT_EQ(reply.got, c.got) << c.name;
+    }
+}
+
 TEST_F(ChannelTest, ReadEndsAtTheChunkHoldingTheFirstLineEnd) {
     sim.on("WaitNoFinger",
            Reply::inChunks({{Millis(0), "WaitNo"}, {Millis(300), "Finger\r\n0"}, {Millis(300), "\r\n"}}));

@@ -31,8 +31,58 @@ TEST(Base64, DecodeStopsAndIgnoresTheRest) {
     const std::pair<std::string, std::string> cases[] = {
         {"Zm9v", "foo"}, {"Zm8=", "fo"},       {"Zm8", "fo"},        {"Z", ""},
         {"Zm9v\nZm9v", "foo"}, {"Zm9v=Zm9v", "foo"}, {"Zm9v Zm9v", "foo"}, {"", ""},
-        {"Zg", "f"},     {"AP/+", std::string("\x00\xff\xfe", 3)}};
-    for (const auto& c : cases) EXPECT_EQ(base64_decode(c.first), bytes(c.second)) << c.first;
+        {"Zg", "f"},     {"AP/+", std::string("\x00\xff\xfe", 3)},
+        // a stop at each place of the second group, and after it
+        {"Zm9vY", "foo"}, {"Zm9vYm", "foob"}, {"Zm9vYmF", "fooba"}, {"Zm9vYmFy", "foobar"},
+        {"Zm9v=mFy", "foo"}, {"Zm9vY=Fy", "foo"}, {"Zm9vYm=y", "foob"}, {"Zm9vYmF=", "fooba"},
+        {"Zm9vYmFy=", "foobar"}, {"Zm9vYmFy\r\n", "foobar"}, {"Zm9v|Zm9v", "foo"},
+        {std::string("Zm9v\0Zm9v", 9), "foo"}, {"Zm9v\xc3\xa9Zm9v", "foo"}, {"-Zm9v", ""},
+        {"Zm9vZm9vZm9vZm9vZm9vZm9vZm9vZm9vZm9vZm9v_", "foofoofoofoofoofoofoofoofoofoo"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(base64_decode(c.first), bytes(c.second)) << c.first;
+        EXPECT_EQ(base64_decode(c.first.data(), c.first.size()), bytes(c.second)) << c.first;
+    }
+}
+
+TEST(Base64, DecodesAFieldWhereItLies) {
+    const std::string line = "0|Zm9vYmFy|Zm9v";
+    EXPECT_EQ(base64_decode(line.data() + 2, 8), bytes("foobar"));
+    EXPECT_EQ(base64_decode(line.data() + 2, 7), bytes("fooba"));  // the end of the view stops it
+    EXPECT_EQ(base64_decode(line.data() + 2, 0), bytes(""));
+}
+
+namespace {
+// The decoding rule, one character at a time.
+std::vector<unsigned char> referenceDecode(const std::string& text) {
+    std::vector<unsigned char> out;
+    unsigned v[4];
+    int k = 0;
+    for (unsigned char c : text) {
+        const std::size_t at = base64_chars.find(static_cast<char>(c));
+        if (c == 0 || at == std::string::npos) break;
+        v[k++] = static_cast<unsigned>(at);
+        if (k == 4) {
+            out.push_back(static_cast<unsigned char>((v[0] << 2) | (v[1] >> 4)));
+            out.push_back(static_cast<unsigned char>((v[1] << 4) | (v[2] >> 2)));
+            out.push_back(static_cast<unsigned char>((v[2] << 6) | v[3]));
+            k = 0;
+        }
+    }
+    if (k >= 2) out.push_back(static_cast<unsigned char>((v[0] << 2) | (v[1] >> 4)));
+    if (k == 3) out.push_back(static_cast<unsigned char>((v[1] << 4) | (v[2] >> 2)));
+    return out;
+}
+}  // namespace
+
+TEST(Base64, DecodesRandomTextAsTheRuleSays) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(rng() % 80, 'A');
+        for (char& c : text) c = base64_chars[rng() % 64];
+        // now and then one character that stops decoding, anywhere
+        if (!text.empty() && rng() % 4 != 0) text[rng() % text.size()] = "=\n\r |\0\x80\xff-_"[rng() % 10];
+        EXPECT_EQ(base64_decode(text), referenceDecode(text)) << text;
+    }
 }
 
 TEST(Base64, RoundTripsRandomData) {
@@ -57,21 +107,33 @@ TEST(Checksum, CheckValues) {
     EXPECT_NE(crc(std::string("a\0b", 3)), crc("a"));
 }
 
-// An independent table-driven form of the same CRC.
-TEST(Checksum, MatchesTableDrivenReference) {
-    std::uint32_t table[256];
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i << 24;
-        for (int k = 0; k < 8; ++k) c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
-        table[i] = c;
-    }
+namespace {
+// The definition: bit by bit, most significant bit first.
+std::uint32_t bitwiseCrc(const unsigned char* data, std::size_t size) {
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        for (int bit = 7; bit >= 0; --bit) {
+            const bool top = (crc >> 31) != 0;
+            const bool in = ((data[i] >> bit) & 1) != 0;
+            crc <<= 1;
+            if (top != in) crc ^= 0x04C11DB7u;
+        }
+    return crc;
+}
+}  // namespace
+
+TEST(Checksum, MatchesTheBitwiseDefinition) {
     std::mt19937 rng(11);
-    for (int round = 0; round < 100; ++round) {
-        std::vector<unsigned char> data(rng() % 3000);
-        for (auto& b : data) b = static_cast<unsigned char>(rng());
-        std::uint32_t ref = 0;
-        for (unsigned char b : data) ref = (ref << 8) ^ table[((ref >> 24) ^ b) & 0xFF];
-        EXPECT_EQ(calculate_checksum(data.data(), static_cast<unsigned>(data.size())), ref);
+    std::vector<unsigned char> data(5000);
+    for (auto& b : data) b = static_cast<unsigned char>(rng());
+    // every short length, then long ones, from every alignment
+    for (unsigned size = 0; size < 300; ++size) {
+        const unsigned offset = size % 8;
+        EXPECT_EQ(calculate_checksum(data.data() + offset, size), bitwiseCrc(data.data() + offset, size)) << size;
+    }
+    for (int round = 0; round < 50; ++round) {
+        const unsigned offset = rng() % 8, size = rng() % 4990;
+        EXPECT_EQ(calculate_checksum(data.data() + offset, size), bitwiseCrc(data.data() + offset, size)) << size;
     }
 }
 

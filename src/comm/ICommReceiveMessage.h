@@ -17,6 +17,9 @@ public:
     // seen this echo, since the result can come much later (a capture). A reference,
     // valid while the message lives: an echo can be as large as a firmware file.
     virtual const std::string& expectedEcho();
+    // The channel's way in: the text is the reply's to keep, so a large result line
+    // can be moved out of it rather than copied. By default it is only read.
+    virtual void takeReceivedMessage(std::string&& received);
 };
 
 }  // namespace Comm

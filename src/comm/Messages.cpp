@@ -10,6 +10,7 @@ const std::string& ICommReceiveMessage::expectedEcho() {
     static const std::string none;
     return none;
 }
+void ICommReceiveMessage::takeReceivedMessage(std::string&& received) { pushReceivedMessage(received); }
 
 }  // namespace Comm
 }  // namespace NuboLib

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace NuboLib {
@@ -40,6 +41,12 @@ bool write(Handle handle, const void* data, std::size_t size, std::size_t& writt
 bool flush(Handle handle);
 // Reads up to `size` bytes with the timeouts above; `got` tells how many.
 bool read(Handle handle, void* buffer, std::size_t size, std::size_t& got);
+// Takes the bytes of one read, in order, a piece at a time.
+using ReadSink = std::function<void(const char* bytes, std::size_t count)>;
+// The same read handed to `sink` in pieces as they come, so that no buffer of
+// `size` bytes is needed for a read that brings far fewer. Exceptions of `sink`
+// pass through.
+bool read(Handle handle, std::size_t size, const ReadSink& sink, std::size_t& got);
 // Bytes waiting in the input queue; also clears the port's error state.
 bool inputCount(Handle handle, std::size_t& count);
 void close(Handle handle);

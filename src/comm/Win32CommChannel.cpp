@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace NuboLib {
 namespace Comm {
@@ -25,23 +26,62 @@ constexpr std::size_t kMaxAccumulated = 2097151;
 constexpr int kMaxIdleReads = 99;
 constexpr auto kRoundPause = std::chrono::milliseconds(10);
 
+// The text read so far, in the pieces it came in: nothing is copied while it grows,
+// and once it is complete it is gathered into one string of its exact size.
+class Pieces {
+public:
+    void add(const char* bytes, std::size_t count) {
+        pieces_.emplace_back(bytes, count);
+        size_ += count;
+    }
+    std::size_t size() const { return size_; }
+    bool endsLine() const { return size_ > 0 && pieces_.back().back() == '\n'; }
+    const std::vector<std::string>& pieces() const { return pieces_; }
+
+    // Hands the whole text over; each piece is released as soon as it is copied.
+    void moveInto(std::string& text) {
+        if (pieces_.size() == 1) {
+            text = std::move(pieces_.front());
+        } else {
+            std::string whole;
+            whole.reserve(size_);
+            for (std::string& piece : pieces_) {
+                whole += piece;
+                std::string().swap(piece);
+            }
+            text = std::move(whole);
+        }
+        pieces_.clear();
+        size_ = 0;
+    }
+
+private:
+    std::vector<std::string> pieces_;
+    std::size_t size_ = 0;
+};
+
 // True when `text` is one or more complete lines, each equal to `echo` once its
 // '\r' are removed.
-bool onlyEchoLines(const std::string& text, const std::string& echo) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) return false;
-        std::size_t at = 0;
-        for (std::size_t i = start; i < end; ++i) {
-            if (text[i] == '\r') continue;
-            if (at >= echo.size() || text[i] != echo[at]) return false;
+bool onlyEchoLines(const Pieces& text, const std::string& echo) {
+    std::size_t at = 0;       // characters of the echo matched in the current line
+    std::size_t inLine = 0;   // characters since the last '\n'
+    bool anyLine = false;
+    for (const std::string& piece : text.pieces()) {
+        for (const char c : piece) {
+            if (c == '\n') {
+                if (at != echo.size()) return false;
+                at = 0;
+                inLine = 0;
+                anyLine = true;
+                continue;
+            }
+            ++inLine;
+            if (c == '\r') continue;
+            if (at >= echo.size() || c != echo[at]) return false;
             ++at;
         }
-        if (at != echo.size()) return false;
-        start = end + 1;
     }
-    return start > 0;
+    return anyLine && inLine == 0;
 }
 
 }  // namespace
@@ -106,7 +146,8 @@ bool Win32CommChannel::receiveFromChannel(ICommReceiveMessage& message) {
     // No discard here: the caller purges before it sends, so a quick answer is kept.
     std::string text;
     if (read(text, &message) <= 0) return false;
-    message.pushReceivedMessage(text);
+    // The text is not needed here any more: the reply may keep it as its result line.
+    message.takeReceivedMessage(std::move(text));
     return true;
 }
 
@@ -135,33 +176,44 @@ std::size_t Win32CommChannel::writeChunks(const void* data, std::size_t size, st
 int Win32CommChannel::read(std::string& text) { return read(text, nullptr); }
 
 int Win32CommChannel::read(std::string& text, ICommReceiveMessage* echoOf) {
-    std::string accumulated;
-    // Uninitialised on purpose: zero-filling 2 MiB per reply costs more than the read.
-    std::unique_ptr<char[]> buffer(new char[kReadBuffer]);
+    // The platform hands each read over in pieces, which are kept as they are: no
+    // read buffer of the largest reply, no copy while the reply grows.
+    Pieces accumulated;
     const std::string* echo = nullptr;  // the message's own, never copied
     int idle = 0;
     for (;;) {
+        const bool refused = accumulated.size() > kMaxAccumulated;
+        bool zeroSeen = false;  // what follows a zero byte in the same read is dropped
+        bool lineEnd = false;   // the read holds a '\n', also after a zero byte
         std::size_t got = 0;
-        if (!SerialPort::read(handle, buffer.get(), kReadBuffer, got)) return 0;
+        const bool ok = SerialPort::read(
+            handle, kReadBuffer,
+            [&](const char* bytes, std::size_t count) {
+                if (!lineEnd && std::memchr(bytes, '\n', count) != nullptr) lineEnd = true;
+                if (refused || zeroSeen) return;
+                const void* zero = std::memchr(bytes, '\0', count);
+                const std::size_t keep =
+                    zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : count;
+                zeroSeen = zero != nullptr;
+                if (keep > 0) accumulated.add(bytes, keep);
+            },
+            got);
+        if (!ok) return 0;
         if (got == 0) {
             if (++idle > kMaxIdleReads) return 0;
         } else {
-            if (accumulated.size() > kMaxAccumulated) return 0;
-            const void* zero = std::memchr(buffer.get(), '\0', got);
-            const std::size_t keep =
-                zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - buffer.get()) : got;
-            accumulated.append(buffer.get(), keep);
-            if (std::memchr(buffer.get(), '\n', got) != nullptr) {
+            if (refused) return 0;
+            if (lineEnd) {
                 // A reader may echo the request at once and send its result much later:
                 // while only the echo has come, go on reading. Building the echo can be
                 // costly, so only when the text so far ends a line.
                 bool onlyEcho = false;
-                if (echoOf && !accumulated.empty() && accumulated.back() == '\n') {
+                if (echoOf && accumulated.endsLine()) {
                     if (echo == nullptr) echo = &echoOf->expectedEcho();
                     onlyEcho = !echo->empty() && onlyEchoLines(accumulated, *echo);
                 }
                 if (!onlyEcho) {
-                    text = std::move(accumulated);
+                    accumulated.moveInto(text);
                     return static_cast<int>(text.size());
                 }
             }

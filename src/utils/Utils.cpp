@@ -3,79 +3,134 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace NuboLib {
 namespace Utils {
 
-const std::string base64_chars =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Two characters for every 12-bit value, so three bytes take two look-ups.
+struct PairTable {
+    char pair[4096][2];
+};
+constexpr PairTable makePairTable() {
+    PairTable t{};
+    for (int v = 0; v < 4096; ++v) {
+        t.pair[v][0] = kAlphabet[v >> 6];
+        t.pair[v][1] = kAlphabet[v & 0x3F];
+    }
+    return t;
+}
+constexpr PairTable kPairs = makePairTable();
+
+// For each position in a group of four, the character's value shifted to its place
+// in the group's 24 bits; kStop (above 24 bits) where decoding stops.
+constexpr std::uint32_t kStop = 0x01000000u;
+struct DecodeTable {
+    std::uint32_t at[4][256];
+};
+constexpr DecodeTable makeDecodeTable() {
+    DecodeTable t{};
+    for (int pos = 0; pos < 4; ++pos)
+        for (int c = 0; c < 256; ++c) t.at[pos][c] = kStop;
+    for (std::uint32_t v = 0; v < 64; ++v) {
+        const auto c = static_cast<unsigned char>(kAlphabet[v]);
+        for (int pos = 0; pos < 4; ++pos) t.at[pos][c] = v << (18 - 6 * pos);
+    }
+    return t;
+}
+constexpr DecodeTable kDecode = makeDecodeTable();
+
+// tables[k][b]: the CRC of byte b followed by k zero bytes.
+struct CrcTables {
+    std::uint32_t t[8][256];
+};
+constexpr CrcTables makeCrcTables() {
+    CrcTables c{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t v = i << 24;
+        for (int bit = 0; bit < 8; ++bit) v = (v << 1) ^ (0x04C11DB7u & (0u - (v >> 31)));
+        c.t[0][i] = v;
+    }
+    for (int k = 1; k < 8; ++k)
+        for (std::uint32_t i = 0; i < 256; ++i)
+            c.t[k][i] = (c.t[k - 1][i] << 8) ^ c.t[0][c.t[k - 1][i] >> 24];
+    return c;
+}
+constexpr CrcTables kCrc = makeCrcTables();
+
+}  // namespace
+
+const std::string base64_chars = kAlphabet;
 
 std::string base64_encode(const unsigned char* bytes, unsigned int length) {
-    std::string out;
-    out.reserve((static_cast<std::size_t>(length) + 2) / 3 * 4);
-    unsigned int i = 0;
-    for (; length - i >= 3; i += 3) {
-        const unsigned b0 = bytes[i], b1 = bytes[i + 1], b2 = bytes[i + 2];
-        out += base64_chars[b0 >> 2];
-        out += base64_chars[((b0 & 0x03) << 4) | (b1 >> 4)];
-        out += base64_chars[((b1 & 0x0F) << 2) | (b2 >> 6)];
-        out += base64_chars[b2 & 0x3F];
+    std::string out((static_cast<std::size_t>(length) + 2) / 3 * 4, '=');
+    char* to = &out[0];
+    const unsigned char* from = bytes;
+    const unsigned char* const whole = bytes + static_cast<std::size_t>(length) / 3 * 3;
+    for (; from != whole; from += 3, to += 4) {
+        const std::uint32_t v = (std::uint32_t{from[0]} << 16) | (std::uint32_t{from[1]} << 8) | from[2];
+        std::memcpy(to, kPairs.pair[v >> 12], 2);
+        std::memcpy(to + 2, kPairs.pair[v & 0xFFF], 2);
     }
-    const unsigned int rest = length - i;
-    if (rest > 0) {
-        const unsigned b0 = bytes[i];
-        const unsigned b1 = rest > 1 ? bytes[i + 1] : 0;
-        out += base64_chars[b0 >> 2];
-        out += base64_chars[((b0 & 0x03) << 4) | (b1 >> 4)];
-        out += rest > 1 ? base64_chars[(b1 & 0x0F) << 2] : '=';
-        out += '=';
+    const std::size_t rest = length % 3;
+    if (rest > 0) {  // the '=' are already in place
+        const std::uint32_t v = (std::uint32_t{from[0]} << 16) | (rest > 1 ? std::uint32_t{from[1]} << 8 : 0u);
+        std::memcpy(to, kPairs.pair[v >> 12], 2);
+        if (rest > 1) to[2] = kPairs.pair[v & 0xFFF][0];
     }
     return out;
 }
 
-namespace {
-// Position of c in the alphabet, or -1 where decoding stops.
-int base64_value(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-}  // namespace
-
 std::vector<unsigned char> base64_decode(const std::string& text) {
-    std::vector<unsigned char> out;
-    out.reserve(text.size() / 4 * 3 + 3);
-    unsigned v[4];
-    int k = 0;
-    for (unsigned char c : text) {
-        const int value = base64_value(c);
-        if (value < 0) break;
-        v[k++] = static_cast<unsigned>(value);
-        if (k == 4) {
-            out.push_back(static_cast<unsigned char>((v[0] << 2) | ((v[1] & 0x30) >> 4)));
-            out.push_back(static_cast<unsigned char>(((v[1] & 0x0F) << 4) | ((v[2] & 0x3C) >> 2)));
-            out.push_back(static_cast<unsigned char>(((v[2] & 0x03) << 6) | v[3]));
-            k = 0;
-        }
+    return base64_decode(text.data(), text.size());
+}
+
+std::vector<unsigned char> base64_decode(const char* text, std::size_t length) {
+    if (length == 0) return {};
+    // Three quarters of the text and the two bytes of a last short group; shrunk
+    // to what was decoded at the end.
+    std::vector<unsigned char> out(length / 4 * 3 + 2);
+    unsigned char* to = out.data();
+    const auto* from = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* const end = from + length;
+    // Whole groups while every character is in the alphabet.
+    for (; end - from >= 4; from += 4, to += 3) {
+        const std::uint32_t v = kDecode.at[0][from[0]] | kDecode.at[1][from[1]] |
+                                kDecode.at[2][from[2]] | kDecode.at[3][from[3]];
+        if (v & ~0xFFFFFFu) break;
+        to[0] = static_cast<unsigned char>(v >> 16);
+        to[1] = static_cast<unsigned char>(v >> 8);
+        to[2] = static_cast<unsigned char>(v);
     }
-    if (k >= 2) out.push_back(static_cast<unsigned char>((v[0] << 2) | ((v[1] & 0x30) >> 4)));
-    if (k == 3) out.push_back(static_cast<unsigned char>(((v[1] & 0x0F) << 4) | ((v[2] & 0x3C) >> 2)));
+    // The last group: its characters up to the first that stops decoding give one
+    // byte fewer than their count.
+    std::uint32_t v = 0;
+    int k = 0;
+    for (; k < 4 && from + k != end; ++k) {
+        const std::uint32_t bits = kDecode.at[k][from[k]];
+        if (bits & kStop) break;
+        v |= bits;
+    }
+    if (k >= 2) *to++ = static_cast<unsigned char>(v >> 16);
+    if (k >= 3) *to++ = static_cast<unsigned char>(v >> 8);
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 
 unsigned int calculate_checksum(const unsigned char* bytes, unsigned int length) {
     std::uint32_t crc = 0;
-    for (unsigned int i = 0; i < length; ++i) {
-        crc ^= static_cast<std::uint32_t>(bytes[i]) << 24;
-        for (int bit = 0; bit < 8; ++bit) {
-            // Branch-free: the polynomial is applied when the top bit is set.
-            crc = (crc << 1) ^ (0x04C11DB7u & (0u - (crc >> 31)));
-        }
+    const unsigned char* p = bytes;
+    for (unsigned int n = length / 8; n > 0; --n, p += 8) {
+        crc ^= (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+        crc = kCrc.t[7][crc >> 24] ^ kCrc.t[6][(crc >> 16) & 0xFF] ^ kCrc.t[5][(crc >> 8) & 0xFF] ^
+              kCrc.t[4][crc & 0xFF] ^ kCrc.t[3][p[4]] ^ kCrc.t[2][p[5]] ^ kCrc.t[1][p[6]] ^ kCrc.t[0][p[7]];
     }
+    for (unsigned int n = length % 8; n > 0; --n, ++p) crc = (crc << 8) ^ kCrc.t[0][(crc >> 24) ^ *p];
     return crc;
 }
 

@@ -16,8 +16,12 @@ DACTA_API extern const std::string base64_chars;
 
 DACTA_API std::string base64_encode(const unsigned char* bytes, unsigned int length);
 DACTA_API std::vector<unsigned char> base64_decode(const std::string& text);
+// The same rules on `length` characters at `text`, so a field is decoded where it
+// lies inside its line.
+DACTA_API std::vector<unsigned char> base64_decode(const char* text, std::size_t length);
 
 // CRC-32, polynomial 0x04C11DB7, MSB first, initial value 0, no final XOR.
+// Table-driven, eight bytes a step; equal to the bit-by-bit definition.
 DACTA_API unsigned int calculate_checksum(const unsigned char* bytes, unsigned int length);
 DACTA_API bool validate_checksum(std::string text, unsigned int expected);
 

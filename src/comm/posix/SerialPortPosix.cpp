@@ -9,8 +9,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 
 #include "comm/SerialPort.h"
 
@@ -174,11 +176,16 @@ bool flush(Handle handle) {
     }
 }
 
-bool read(Handle handle, void* buffer, std::size_t size, std::size_t& got) {
+namespace {
+
+// One read of up to `size` bytes. `room(got, fits)` tells where the next bytes go
+// and how many fit there (at least one); `filled(count)` is told that `count` bytes
+// were put there.
+template <class Room, class Filled>
+bool readLoop(Handle handle, std::size_t size, std::size_t& got, Room room, Filled filled) {
     got = 0;
     if (!valid(handle)) return false;
     if (size == 0) return true;
-    char* bytes = static_cast<char*>(buffer);
     // The first byte is awaited without limit; after it, 50 ms of silence ends the read.
     while (got < size) {
         const int timeout = got == 0 ? -1 : kIntervalMs;
@@ -186,9 +193,12 @@ bool read(Handle handle, void* buffer, std::size_t size, std::size_t& got) {
         short revents = 0;
         if (!waitFor(fd(handle), POLLIN, timeout, ready, revents)) return got > 0;
         if (!ready) return true;
-        const ssize_t n = ::read(fd(handle), bytes + got, size - got);
+        std::size_t fits = 0;
+        char* at = room(got, fits);
+        const ssize_t n = ::read(fd(handle), at, std::min(fits, size - got));
         if (n > 0) {
             got += static_cast<std::size_t>(n);
+            filled(static_cast<std::size_t>(n));
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -202,6 +212,43 @@ bool read(Handle handle, void* buffer, std::size_t size, std::size_t& got) {
         }
     }
     return true;
+}
+
+// The pieces a read is handed on in.
+constexpr std::size_t kReadPiece = 65536;
+
+}  // namespace
+
+bool read(Handle handle, void* buffer, std::size_t size, std::size_t& got) {
+    char* const bytes = static_cast<char*>(buffer);
+    return readLoop(
+        handle, size, got,
+        [&](std::size_t sofar, std::size_t& fits) {
+            fits = size - sofar;
+            return bytes + sofar;
+        },
+        [](std::size_t) {});
+}
+
+bool read(Handle handle, std::size_t size, const ReadSink& sink, std::size_t& got) {
+    const std::size_t pieceSize = std::min(size, kReadPiece);
+    std::unique_ptr<char[]> piece(pieceSize ? new char[pieceSize] : nullptr);
+    std::size_t held = 0;
+    const bool ok = readLoop(
+        handle, size, got,
+        [&](std::size_t, std::size_t& fits) {
+            fits = pieceSize - held;
+            return piece.get() + held;
+        },
+        [&](std::size_t count) {
+            held += count;
+            if (held == pieceSize) {
+                sink(piece.get(), held);
+                held = 0;
+            }
+        });
+    if (held > 0) sink(piece.get(), held);
+    return ok;
 }
 
 bool inputCount(Handle handle, std::size_t& count) {

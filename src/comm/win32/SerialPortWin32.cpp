@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <limits>
+#include <memory>
 
 namespace NuboLib {
 namespace Comm {
@@ -174,6 +175,14 @@ bool read(Handle handle, void* buffer, std::size_t size, std::size_t& got) {
     DWORD done = 0;
     if (!completion.finish(port, started, done)) return false;
     got = done;
+    return true;
+}
+
+bool read(Handle handle, std::size_t size, const ReadSink& sink, std::size_t& got) {
+    // ReadFile needs the whole buffer up front.
+    std::unique_ptr<char[]> buffer(new char[size ? size : 1]);
+    if (!read(handle, buffer.get(), size, got)) return false;
+    if (got > 0) sink(buffer.get(), got);
     return true;
 }
 

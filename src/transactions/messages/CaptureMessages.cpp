@@ -25,13 +25,13 @@ void RetornoGetAdjustedImage::pushReceivedMessage(std::string& received) {
 std::string EnvioGetFingerprint::pullMessageToSend() { return "GetFingerprint"; }
 
 void RetornoGetFingerprint::pushReceivedMessage(std::string& received) {
-    parseReply(
+    parseReplyInPlace(
         received, 8,
-        [this](std::vector<std::string>& f) {
+        [this](std::vector<std::string_view>& f) {
             convertImage(f, true);
-            quality = Utils::to_int(f[5]);
-            templateText = f[7];
-            checkPayload(std::move(f[7]), f[6]);
+            quality = Utils::to_int(std::string(f[5]));
+            templateText = std::string(f[7]);
+            checkPayload(f[7], f[6]);
         },
         [this] { clearImage(); });
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -69,11 +70,12 @@ protected:
     // image shorter than width x height is a payload error like a CRC-32 mismatch, so
     // no short buffer is ever handed on; only a sound image with a code of 0 or more
     // is cropped, by 20 rows.
-    void convertImage(std::vector<std::string>& fields, bool crops) {
-        width = Utils::to_u32(fields[1]);
-        height = Utils::to_u32(fields[2]);
-        image = Utils::base64_decode(fields[4]);
-        this->checkPayload(std::move(fields[4]), fields[3]);
+    // The fields are views into `text`: the pixels are decoded and checked in place.
+    void convertImage(std::vector<std::string_view>& fields, bool crops) {
+        width = Utils::to_u32(std::string(fields[1]));
+        height = Utils::to_u32(std::string(fields[2]));
+        image = Utils::base64_decode(fields[4].data(), fields[4].size());
+        this->checkPayload(fields[4], fields[3]);
         if (this->code < 0) return;  // the reader's error, or the CRC-32 failed
         if (!detail::imageComplete(width, height, image.size())) {
             this->code = Result::UsbCommunication;
@@ -90,8 +92,8 @@ protected:
 
     // The whole image reply: exactly five fields.
     void parseImageReply(const std::string& received, bool crops) {
-        this->parseReply(
-            received, 5, [this, crops](std::vector<std::string>& f) { convertImage(f, crops); },
+        this->parseReplyInPlace(
+            received, 5, [this, crops](std::vector<std::string_view>& f) { convertImage(f, crops); },
             [this] { clearImage(); });
     }
 };

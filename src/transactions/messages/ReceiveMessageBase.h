@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,12 +29,16 @@ public:
     // nothing is rebuilt (a request can be an encoded image or a whole file).
     void setSentLine(std::string line);
 
+    // Parses like pushReceivedMessage, and the result line is taken out of `received`
+    // instead of being copied.
+    void takeReceivedMessage(std::string&& received) override;
+
 protected:
     ReceiveMessageBase() = default;
 
-    // Whether `line` is the echo of the request: the sent line when known, else
-    // what expectedEcho() gives.
-    bool isEcho(const std::string& line);
+    // Whether the received line [begin, end), its '\r' left out, is the echo of the
+    // request: the sent line when known, else what expectedEcho() gives.
+    bool isEcho(const char* begin, const char* end);
 
     bool sentLineKnown = false;
     std::string sentLine;
@@ -54,22 +59,20 @@ protected:
         parseLine(std::move(line), count, convert, reset);
     }
 
+    // The same rule with the fields as views into `text`, for replies whose payload
+    // is large: it is checked and decoded where it lies, never copied.
+    template <class Convert, class Reset>
+    void parseReplyInPlace(const std::string& received, std::size_t count, Convert convert, Reset reset) {
+        std::string line;
+        if (!selectResultLine(received, line)) return;
+        storeAndConvert<std::string_view>(std::move(line), count, convert, reset);
+    }
+
     // The reply rule from the storing on, for a result line already picked (a reply
     // that checks something between picking and storing).
     template <class Convert, class Reset>
     void parseLine(std::string line, std::size_t count, Convert convert, Reset reset) {
-        try {
-            text = std::move(line);
-            std::vector<std::string> fields;
-            Utils::pipe_parse(text, fields);
-            if (count != 0 && fields.size() != count) return;
-            code = Utils::to_int(fields.at(0));
-            convert(fields);
-        } catch (const std::exception&) {
-            text.clear();
-            code = Result::UnknownError;
-            reset();
-        }
+        storeAndConvert<std::string>(std::move(line), count, convert, reset);
     }
 
     // A reply whose result line is the result code alone.
@@ -78,6 +81,32 @@ protected:
     // A payload arrives with the CRC-32 of its base64 text in the field before it;
     // a mismatch turns a code of 0 or more into -7. The payload is kept either way.
     void checkPayload(std::string payload, const std::string& checksumField);
+    void checkPayload(std::string_view payload, std::string_view checksumField);
+
+private:
+    // The text handed over by takeReceivedMessage while it is parsed.
+    std::string* ownReceived = nullptr;
+
+    static void splitFields(const std::string& line, std::vector<std::string>& fields) {
+        Utils::pipe_parse(line, fields);
+    }
+    static void splitFields(const std::string& line, std::vector<std::string_view>& fields);
+
+    template <class Field, class Convert, class Reset>
+    void storeAndConvert(std::string line, std::size_t count, Convert& convert, Reset& reset) {
+        try {
+            text = std::move(line);
+            std::vector<Field> fields;
+            splitFields(text, fields);
+            if (count != 0 && fields.size() != count) return;
+            code = Utils::to_int(std::string(fields.at(0)));
+            convert(fields);
+        } catch (const std::exception&) {
+            text.clear();
+            code = Result::UnknownError;
+            reset();
+        }
+    }
 };
 
 // A reply bound to the request of its own transaction. Its echo is the line the road

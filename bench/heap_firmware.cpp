@@ -11,38 +11,21 @@
 //   ms_print massif.out
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "Answers.h"
+#include "HeapCount.h"
 #include "ReplyLines.h"
 #include "SimReader.h"
 #include "dacta.h"
 
 namespace {
-
-std::atomic<long long> liveBytes{0};
-std::atomic<long long> peakBytes{0};
-
-void counted(void* p) {
-    if (p == nullptr) return;
-    const long long now = liveBytes += static_cast<long long>(malloc_usable_size(p));
-    long long peak = peakBytes.load();
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-    }
-}
-
-void uncounted(void* p) {
-    if (p != nullptr) liveBytes -= static_cast<long long>(malloc_usable_size(p));
-}
 
 // The reader: takes the firmware when its CRC-32 matches, says so through `ready`
 // once it listens, and stops when `done` closes.
@@ -58,14 +41,6 @@ int serve(const std::string& link, int ready, int done) {
     return 0;
 }
 
-std::string selfPath(const char* argv0) {
-    char path[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return argv0;
-    path[n] = '\0';
-    return path;
-}
-
 bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
@@ -74,21 +49,6 @@ bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
 }
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-    void* p = std::malloc(size ? size : 1);
-    if (p == nullptr) throw std::bad_alloc();
-    counted(p);
-    return p;
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept {
-    uncounted(p);
-    std::free(p);
-}
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "--serve")
@@ -113,7 +73,7 @@ int main(int argc, char** argv) {
     if (::pipe(ready) != 0 || ::pipe(done) != 0) return 1;
     ::fcntl(ready[0], F_SETFD, FD_CLOEXEC);
     ::fcntl(done[1], F_SETFD, FD_CLOEXEC);
-    const std::string self = selfPath(argv[0]);
+    const std::string self = heapcount::selfPath(argv[0]);
     const pid_t child = ::fork();
     if (child == 0) {
         const std::string readyFd = std::to_string(ready[1]), doneFd = std::to_string(done[0]);
@@ -131,10 +91,9 @@ int main(int argc, char** argv) {
     }
 
     DACTA_SetSerialCommPort(link.c_str());
-    const long long before = liveBytes.load();
-    peakBytes = before;
+    const long long before = heapcount::startPeak();
     const int code = DACTA_UpdateFirmware(file.c_str());
-    const long long peak = peakBytes.load() - before;
+    const long long peak = heapcount::peakBytes.load() - before;
     DACTA_Terminate();
 
     ::close(done[1]);

@@ -13,4 +13,15 @@ void answerAll(SimReader& reader) {
     answerFactory(reader);
 }
 
+void answerStateful(SimReader& reader, const std::shared_ptr<ReaderState>& state) {
+    answerCaptures(reader, state);
+    answerDevice(reader, state);
+    answerTemplate(reader, state);
+    answerMatching(reader, state);
+    answerParameter(reader, state);
+    answerFirmware(reader);
+    answerCard(reader);
+    answerFactory(reader, state);
+}
+
 }  // namespace simreader

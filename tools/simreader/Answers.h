@@ -2,11 +2,13 @@
 // What the simulated reader answers by itself, one function per command family.
 // Tests override single keywords with SimReader::on.
 
+#include <memory>
 #include <string>
 
 namespace simreader {
 
 class SimReader;
+class ReaderState;
 
 // The capture commands as a reader with a finger on it: the four image captures,
 // GetFingerprint and ExtractTemplate, with a procedural fingerprint.
@@ -33,5 +35,20 @@ std::string shownRequest(const std::string& line);
 
 // Every family's answers.
 void answerAll(SimReader& reader);
+
+// The stateful reader: the families' answers over one shared state (ReaderState.h),
+// so that what is enrolled, saved, set or deleted is what later requests find.
+// The captures show the finger on the sensor; enrolment stores its template and
+// brings the next finger; identification and matching score stored templates
+// against it; a missing id gives -14.
+void answerCaptures(SimReader& reader, const std::shared_ptr<ReaderState>& state);
+void answerDevice(SimReader& reader, const std::shared_ptr<ReaderState>& state);
+void answerTemplate(SimReader& reader, const std::shared_ptr<ReaderState>& state);
+void answerMatching(SimReader& reader, const std::shared_ptr<ReaderState>& state);
+void answerParameter(SimReader& reader, const std::shared_ptr<ReaderState>& state);
+void answerFactory(SimReader& reader, const std::shared_ptr<ReaderState>& state);
+// Every family's answers, stateful where the reader keeps state (firmware and
+// cards answer as in answerAll).
+void answerStateful(SimReader& reader, const std::shared_ptr<ReaderState>& state);
 
 }  // namespace simreader

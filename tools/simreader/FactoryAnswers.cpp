@@ -1,8 +1,10 @@
 #include <cctype>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Answers.h"
+#include "ReaderState.h"
 #include "SimReader.h"
 #include "utils/Utils.h"
 
@@ -37,6 +39,17 @@ void answerFactory(SimReader& reader) {
     reader.on("Calibrar", statusFor(5, isCount));
     reader.on("FinalizarFabricacao", Reply::now("0\r\n"));
     reader.on("EraseBoot", statusFor(2, [](const std::string& field) { return !field.empty(); }));
+}
+
+// As above; a serial number written is the one the identification shows.
+void answerFactory(SimReader& reader, const std::shared_ptr<ReaderState>& state) {
+    answerFactory(reader);
+    reader.on("Gravar", Handler([state](const std::string& line) {
+                  const std::vector<std::string> fields = NuboLib::Utils::string_split(line, '|');
+                  if (fields.size() != 3 || fields[1].empty() || fields[2].empty()) return Reply::now("-4\r\n");
+                  state->writeSerial(fields[1]);
+                  return Reply::now("0\r\n");
+              }));
 }
 
 std::string shownRequest(const std::string& line) {

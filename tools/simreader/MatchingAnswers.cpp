@@ -1,15 +1,18 @@
-// The matching commands as a reader whose database holds one finger, the one on
-// its sensor, under id 1. Scores run from 0 to 100: the share of template bytes two
+// The matching commands. Scores run from 0 to 100: the share of template bytes two
 // templates have in common, so identical templates score 100 and others little.
+// The scripted reader's database holds one finger, the one on its sensor, under
+// id 1; the stateful one scores the finger on the sensor against its store.
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Answers.h"
 #include "FingerprintImage.h"
+#include "ReaderState.h"
 #include "ReplyLines.h"
 #include "SimReader.h"
 #include "utils/Utils.h"
@@ -57,6 +60,33 @@ Bytes merged(const Bytes& a, const Bytes& b, const Bytes& c) {
     return out;
 }
 
+// The stored template closest to the finger on the sensor identifies it when its
+// score reaches the reader's 1:N threshold (0 to 20000, as 0 to 100 here).
+int identifyThreshold(const ReaderState& state) {
+    try {
+        const int value = std::stoi(state.setting("bio_id|similiarity_threshold_1ton").value_or("12000"));
+        return std::max(0, std::min(value, 20000)) / 200;
+    } catch (const std::exception&) {
+        return 60;
+    }
+}
+
+Reply matchTemplates(const std::string& request) {
+    const std::vector<std::string> f = Utils::string_split(request, '|');
+    if (f.size() != 3) return line("-4|0");
+    const Bytes a = bytesOf(f[1]), b = bytesOf(f[2]);
+    if (a.empty() || b.empty()) return line("-22|0");
+    return line(Utils::to_pipe(0, similarity(a, b)));
+}
+
+Reply mergeTemplates(const std::string& request) {
+    const std::vector<std::string> f = Utils::string_split(request, '|');
+    if (f.size() != 4) return line("-4|0|");
+    const Bytes a = bytesOf(f[1]), b = bytesOf(f[2]), c = bytesOf(f[3]);
+    if (a.empty() || a.size() != b.size() || a.size() != c.size()) return line(mergeReplyLine(-10, ""));
+    return line(mergeReplyLine(0, base64Of(merged(a, b, c))));
+}
+
 }  // namespace
 
 void answerMatching(SimReader& reader) {
@@ -69,13 +99,7 @@ void answerMatching(SimReader& reader) {
                   if (f.size() != 2 || idOf(f[1]) < 0) return line("-4|0|0");
                   return line(idOf(f[1]) == kEnrolledId ? "0|100|0" : "-14|0|0");
               }));
-    reader.on("MatchTemplates", Handler([](const std::string& request) {
-                  const std::vector<std::string> f = Utils::string_split(request, '|');
-                  if (f.size() != 3) return line("-4|0");
-                  const Bytes a = bytesOf(f[1]), b = bytesOf(f[2]);
-                  if (a.empty() || b.empty()) return line("-22|0");
-                  return line(Utils::to_pipe(0, similarity(a, b)));
-              }));
+    reader.on("MatchTemplates", Handler(matchTemplates));
     reader.on("MatchTemplateByID", Handler([enrolled](const std::string& request) {
                   const std::vector<std::string> f = Utils::string_split(request, '|');
                   if (f.size() != 3 || idOf(f[1]) < 0) return line("-4|0");
@@ -84,13 +108,44 @@ void answerMatching(SimReader& reader) {
                   if (t.empty()) return line("-22|0");
                   return line(Utils::to_pipe(0, similarity(t, enrolled)));
               }));
-    reader.on("MergeTemplates", Handler([](const std::string& request) {
-                  const std::vector<std::string> f = Utils::string_split(request, '|');
-                  if (f.size() != 4) return line("-4|0|");
-                  const Bytes a = bytesOf(f[1]), b = bytesOf(f[2]), c = bytesOf(f[3]);
-                  if (a.empty() || a.size() != b.size() || a.size() != c.size()) return line(mergeReplyLine(-10, ""));
-                  return line(mergeReplyLine(0, base64Of(merged(a, b, c))));
+    reader.on("MergeTemplates", Handler(mergeTemplates));
+}
+
+void answerMatching(SimReader& reader, const std::shared_ptr<ReaderState>& state) {
+    reader.on("IdentifyBio", Handler([state](const std::string&) {
+                  const auto stored = state->templates();
+                  if (stored.empty()) return line("2|-1|0|0");
+                  const Bytes finger = bytesOf(state->fingerTemplate());
+                  long long best = -1;
+                  int bestScore = -1;
+                  for (const auto& entry : stored) {
+                      const int score = similarity(finger, bytesOf(entry.second));
+                      if (score > bestScore) {
+                          best = entry.first;
+                          bestScore = score;
+                      }
+                  }
+                  if (bestScore < identifyThreshold(*state)) return line("-18|-1|0|0");
+                  return line(Utils::to_pipe(0, best, bestScore, 0));
               }));
+    reader.on("MatchFingerprint", Handler([state](const std::string& request) {
+                  const std::vector<std::string> f = Utils::string_split(request, '|');
+                  if (f.size() != 2 || idOf(f[1]) < 0) return line("-4|0|0");
+                  const auto stored = state->templateOf(idOf(f[1]));
+                  if (!stored) return line("-14|0|0");
+                  return line(Utils::to_pipe(0, similarity(bytesOf(state->fingerTemplate()), bytesOf(*stored)), 0));
+              }));
+    reader.on("MatchTemplates", Handler(matchTemplates));
+    reader.on("MatchTemplateByID", Handler([state](const std::string& request) {
+                  const std::vector<std::string> f = Utils::string_split(request, '|');
+                  if (f.size() != 3 || idOf(f[1]) < 0) return line("-4|0");
+                  const auto stored = state->templateOf(idOf(f[1]));
+                  if (!stored) return line("-14|0");
+                  const Bytes t = bytesOf(f[2]);
+                  if (t.empty()) return line("-22|0");
+                  return line(Utils::to_pipe(0, similarity(t, bytesOf(*stored))));
+              }));
+    reader.on("MergeTemplates", Handler(mergeTemplates));
 }
 
 }  // namespace simreader

@@ -1,16 +1,15 @@
-// The template store as a reader keeps it: a small database in memory that
-// enrolment, saving and deletion change and the other commands read. It starts
-// with the finger on the sensor under id 1, as the matching answers have it.
+// The template store as a reader keeps it: a database in memory that enrolment,
+// saving and deletion change and the other commands read. Enrolment stores the
+// template of the finger on the sensor.
 
 #include <exception>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Answers.h"
-#include "FingerprintImage.h"
+#include "ReaderState.h"
 #include "ReplyLines.h"
 #include "SimReader.h"
 #include "utils/Utils.h"
@@ -18,13 +17,6 @@
 namespace simreader {
 
 namespace {
-
-// Touched only by the handlers, which run on the reader's own thread.
-struct Store {
-    std::string finger = templateFor(fingerprintImage(256, 320));  // what GetFingerprint reports
-    std::map<long long, std::string> templates = {{1, finger}};
-    long long nextId = 2;
-};
 
 Reply line(const std::string& text) { return Reply::now(text + "\r\n"); }
 
@@ -45,59 +37,60 @@ bool idRequest(const std::string& request, std::size_t fieldCount, std::vector<s
 
 }  // namespace
 
-void answerTemplate(SimReader& reader) {
-    const auto store = std::make_shared<Store>();
-    reader.on("EnrollBio", Handler([store](const std::string&) {
-                  while (store->templates.count(store->nextId) != 0) ++store->nextId;
-                  const long long id = store->nextId++;
-                  store->templates[id] = store->finger;
-                  return line(NuboLib::Utils::to_pipe(0, id));
+void answerTemplate(SimReader& reader, const std::shared_ptr<ReaderState>& state) {
+    reader.on("EnrollBio", Handler([state](const std::string&) {
+                  return line(NuboLib::Utils::to_pipe(0, state->enrol()));
               }));
-    reader.on("EnrollBioWithId", Handler([store](const std::string& request) {
+    reader.on("EnrollBioWithId", Handler([state](const std::string& request) {
                   std::vector<std::string> fields;
                   long long id = 0;
                   if (!idRequest(request, 2, fields, id) || id < 0) return line("-4");
-                  if (store->templates.count(id) != 0) return line("-9");
-                  store->templates[id] = store->finger;
-                  return line("0");
+                  return line(state->enrolAs(id) ? "0" : "-9");
               }));
-    reader.on("SaveTemplate", Handler([store](const std::string& request) {
+    reader.on("SaveTemplate", Handler([state](const std::string& request) {
                   std::vector<std::string> fields;
                   long long id = 0;
                   if (!idRequest(request, 3, fields, id) || id < 0) return line("-4");
                   if (fields[2].empty()) return line("-22");
-                  const bool overwritten = store->templates.count(id) != 0;
-                  store->templates[id] = fields[2];
-                  return line(overwritten ? "3" : "0");
+                  return line(state->save(id, fields[2]) ? "3" : "0");
               }));
-    reader.on("GetTemplate", Handler([store](const std::string& request) {
+    reader.on("GetTemplate", Handler([state](const std::string& request) {
                   std::vector<std::string> fields;
                   long long id = 0;
                   if (!idRequest(request, 2, fields, id)) return line("-4|0|");
-                  const auto found = store->templates.find(id);
-                  if (found == store->templates.end()) return line("-14|0|");
-                  return line(NuboLib::Utils::to_pipe(0, payloadFields(found->second)));
+                  const auto found = state->templateOf(id);
+                  if (!found) return line("-14|0|");
+                  return line(NuboLib::Utils::to_pipe(0, payloadFields(*found)));
               }));
-    reader.on("ReadBio", Handler([store](const std::string&) {
+    reader.on("ReadBio", Handler([state](const std::string&) {
                   std::vector<long long> ids;
-                  for (const auto& entry : store->templates) ids.push_back(entry.first);
+                  for (const auto& entry : state->templates()) ids.push_back(entry.first);
                   return line(idListReplyLine(ids.empty() ? 2 : 0, ids));
               }));
-    reader.on("ExtractAll", Handler([store](const std::string&) {
-                  const std::vector<std::pair<long long, std::string>> all(store->templates.begin(),
-                                                                           store->templates.end());
+    reader.on("ExtractAll", Handler([state](const std::string&) {
+                  const auto all = state->templates();
                   return line(extractAllReplyLine(all.empty() ? 2 : 0, all));
               }));
-    reader.on("DeleteBio", Handler([store](const std::string& request) {
+    reader.on("DeleteBio", Handler([state](const std::string& request) {
                   std::vector<std::string> fields;
                   long long id = 0;
                   if (!idRequest(request, 2, fields, id)) return line("-4");
-                  return line(store->templates.erase(id) != 0 ? "0" : "-14");
+                  return line(state->erase(id) ? "0" : "-14");
               }));
-    reader.on("DeleteAll", Handler([store](const std::string&) {
-                  store->templates.clear();
+    reader.on("DeleteAll", Handler([state](const std::string&) {
+                  state->eraseAll();
                   return line("0");
               }));
+}
+
+// One finger that stays on the sensor, enrolled under id 1, as the matching
+// answers have it.
+void answerTemplate(SimReader& reader) {
+    ReaderState::Options one;
+    one.fingers = 1;
+    const auto state = std::make_shared<ReaderState>(one);
+    state->enrol();  // id 1; enrolment goes on from 2
+    answerTemplate(reader, state);
 }
 
 }  // namespace simreader

@@ -22,15 +22,23 @@
 #include <vector>
 
 #include "Answers.h"
+#include "ReaderState.h"
 #include "ReplyLines.h"
 #include "SimReader.h"
 
 namespace {
 
 void usage(std::ostream& out) {
-    out << "usage: dacta-simreader [--link PATH] [--echo] [--reply KEYWORD=TEXT]...\n"
-           "                       [--silent KEYWORD]... [--default TEXT] [--verbose]\n"
+    out << "usage: dacta-simreader [--link PATH] [--stateful [--fingers N] [--finger N]] [--echo]\n"
+           "                       [--reply KEYWORD=TEXT]... [--silent KEYWORD]... [--default TEXT]\n"
+           "                       [--verbose] [--control DIR]\n"
            "  --link PATH           stable path (symlink) to the port; default under /tmp\n"
+           "  --stateful            behave like a reader: a template database, settings and a\n"
+           "                        finger on the sensor that enrolment, identification and\n"
+           "                        matching agree on (what the demo uses)\n"
+           "  --fingers N           stateful: the user presents fingers 1 to N in turn, the\n"
+           "                        next after each completed enrolment (default 2)\n"
+           "  --finger N            stateful: finger N is on the sensor at the start (default 1)\n"
            "  --echo                echo each request line before its reply\n"
            "  --reply KEYWORD=TEXT  answer requests starting with KEYWORD with TEXT\\r\\n\n"
            "  --silent KEYWORD      never answer KEYWORD\n"
@@ -38,10 +46,15 @@ void usage(std::ostream& out) {
            "  --verbose             print every request line on standard error (an\n"
            "                        EraseBoot key is never shown)\n"
            "  --control DIR         take commands from the FIFO DIR/in, answer on DIR/out:\n"
-           "                        reply, echo, image, silent, captures, templates, send,\n"
-           "                        unplug, plug, clear, count, request, wait (see main.cpp)\n"
-           "Built in: WaitNoFinger answers 0; the captures answer with a fingerprint,\n"
-           "which the template store holds under id 1; it keeps what is enrolled or saved.\n";
+           "                        reply, echo, image, silent, captures, templates, finger,\n"
+           "                        send, unplug, plug, clear, count, request, wait (see main.cpp)\n"
+           "Without --stateful the answers are scripted: the captures answer with one\n"
+           "fingerprint, which the template store holds under id 1 and identification\n"
+           "always finds; the store keeps what is enrolled or saved. With it, finger N is\n"
+           "a fingerprint of its own, enrolment stores the template of the finger on the\n"
+           "sensor, identification and matching score it against the store (the same\n"
+           "finger 100, another little), a missing id gives -14, GetConfig answers what\n"
+           "SetConfig stored and the identification shows the serial number written.\n";
 }
 
 sigset_t stopSignals;
@@ -79,6 +92,7 @@ bool stopPending() {
 //   silent KEYWORD         never answer KEYWORD
 //   captures               the captures answer with the fingerprint again
 //   templates              the template store answers again, as it starts
+//   finger [N]             stateful: put finger N on the sensor; ok N: the finger on it
 //   send TEXT              send TEXT now, unasked
 //   unplug, plug           close the pty (the link goes) / a new one behind the link
 //   clear                  forget the requests received so far
@@ -89,8 +103,15 @@ class Control {
 public:
     using ReplyFor = std::function<simreader::Reply(const std::string&)>;
 
-    Control(const std::string& dir, simreader::SimReader& reader, ReplyFor reply, RequestLog& log)
-        : reader_(reader), reply_(std::move(reply)), log_(log), dir_(dir), inPath_(dir + "/in"), outPath_(dir + "/out") {
+    Control(const std::string& dir, simreader::SimReader& reader, ReplyFor reply, RequestLog& log,
+            std::shared_ptr<simreader::ReaderState> state)
+        : reader_(reader),
+          reply_(std::move(reply)),
+          log_(log),
+          state_(std::move(state)),
+          dir_(dir),
+          inPath_(dir + "/in"),
+          outPath_(dir + "/out") {
         if (::mkdir(dir.c_str(), 0700) == 0) {
             madeDir_ = true;
         } else if (errno != EEXIST) {
@@ -219,6 +240,17 @@ private:
             simreader::answerTemplate(reader_);
             return "ok";
         }
+        if (command == "finger") {
+            if (!state_) return "error finger needs --stateful";
+            std::string number;
+            if (words >> number) {
+                if (number.find_first_not_of("0123456789") != std::string::npos || number.size() > 6 ||
+                    std::stoul(number) == 0)
+                    return "error finger N, N from 1";
+                state_->putFinger(static_cast<unsigned>(std::stoul(number)));
+            }
+            return "ok " + std::to_string(state_->finger());
+        }
         if (command == "send") {
             reader_.send(restAfter(1) + "\r\n");
             return "ok";
@@ -258,6 +290,7 @@ private:
     simreader::SimReader& reader_;
     ReplyFor reply_;
     RequestLog& log_;
+    std::shared_ptr<simreader::ReaderState> state_;  // null unless stateful
     std::string dir_;
     bool madeDir_ = false;
     std::string inPath_;
@@ -274,6 +307,8 @@ int main(int argc, char** argv) {
     std::string controlDir;
     bool echo = false;
     bool verbose = false;
+    bool stateful = false;
+    simreader::ReaderState::Options options;
     bool hasDefault = false;
     std::string defaultText;
     std::map<std::string, std::string> replies;
@@ -292,6 +327,23 @@ int main(int argc, char** argv) {
             link = value();
         } else if (arg == "--control") {
             controlDir = value();
+        } else if (arg == "--stateful") {
+            stateful = true;
+        } else if (arg == "--fingers" || arg == "--finger") {
+            const std::string text = value();
+            unsigned long number = 0;
+            try {
+                std::size_t used = 0;
+                number = std::stoul(text, &used);
+                if (used != text.size()) number = 0;
+            } catch (const std::exception&) {
+                number = 0;
+            }
+            if (number == 0 || number > 1000000) {
+                std::cerr << "dacta-simreader: " << arg << " wants a number from 1\n";
+                return 2;
+            }
+            (arg == "--fingers" ? options.fingers : options.finger) = static_cast<unsigned>(number);
         } else if (arg == "--echo") {
             echo = true;
         } else if (arg == "--verbose") {
@@ -329,9 +381,14 @@ int main(int argc, char** argv) {
         auto reply = [echo](const std::string& text) {
             return echo ? simreader::Reply::echoThen(text + "\r\n") : simreader::Reply::now(text + "\r\n");
         };
+        const auto state = stateful ? std::make_shared<simreader::ReaderState>(options) : nullptr;
         // Scripted before the link appears: a client may open it and ask at once.
         simreader::SimReader reader(link, [&](simreader::SimReader& r) {
-            simreader::answerAll(r);  // a finger is always on the sensor
+            if (state) {
+                simreader::answerStateful(r, state);
+            } else {
+                simreader::answerAll(r);  // a finger is always on the sensor
+            }
             for (const auto& entry : replies) r.on(entry.first, reply(entry.second));
             for (const auto& keyword : silent) r.on(keyword, simreader::Reply::silent());
             if (hasDefault) r.otherwise(reply(defaultText));
@@ -339,10 +396,13 @@ int main(int argc, char** argv) {
 
         RequestLog log{reader, verbose};
         std::unique_ptr<Control> control;
-        if (!controlDir.empty()) control = std::make_unique<Control>(controlDir, reader, reply, log);
+        if (!controlDir.empty()) control = std::make_unique<Control>(controlDir, reader, reply, log, state);
 
         std::cout << "slave: " << reader.slavePath() << "\nlink: " << reader.path() << std::endl;
         if (control) std::cout << "control: " << controlDir << "/in, " << controlDir << "/out" << std::endl;
+        if (state)
+            std::cout << "stateful: finger " << state->finger() << " of " << options.fingers << " on the sensor"
+                      << std::endl;
 
         // With a control channel the wait is on its FIFO instead.
         const timespec tick{0, control ? 0 : 200 * 1000 * 1000};

@@ -132,6 +132,9 @@ private:
     // the transaction's constructor after the channel.
     template <class T, class Fill, class Out, class... Extra>
     int run(Fill fill, Out out, Copy when, Extra&... extra);
+    // An operation without outputs, its request filled by `fill` (or left as built).
+    template <class T, class Fill>
+    int run(Fill fill);
     template <class T>
     int run();
     template <class T>

@@ -24,8 +24,7 @@ int Nubo::getDeviceIdentification(std::string& identity1, std::string& identity2
 // The command never validates and has no outputs: the result is the reader's code.
 int Nubo::SetRsxxxMode(int mode) {
     return run<Transactions::SetRsxxxMode>(
-        [mode](Transactions::SetRsxxxMode::Request& request) { request.set_mode(mode); },
-        [](Transactions::SetRsxxxMode&) {}, Copy::WhenValid);
+        [mode](Transactions::SetRsxxxMode::Request& request) { request.set_mode(mode); });
 }
 
 int Nubo::sendAlone(Comm::ICommSendMessage& request) {

@@ -6,18 +6,12 @@
 
 namespace NuboLib {
 
-namespace {
-template <class T>
-void noOutputs(T&) {}
-}  // namespace
-
 int Nubo::Gravar(const std::string& serialNumber, const std::string& date) {
     return run<Transactions::Gravar>(
         [&](Transactions::Gravar::Request& request) {
             request.setSerialNumber(serialNumber);
             request.setDate(date);
-        },
-        noOutputs<Transactions::Gravar>, Copy::WhenValid);
+        });
 }
 
 int Nubo::calibrar(int x, int y, int width, int height) {
@@ -27,16 +21,14 @@ int Nubo::calibrar(int x, int y, int width, int height) {
             request.setInitialY(y);
             request.setFinalWidth(width);
             request.setFinalHeight(height);
-        },
-        noOutputs<Transactions::Calibrar>, Copy::WhenValid);
+        });
 }
 
 int Nubo::FinalizarFabricacao() { return run<Transactions::FinalizarFabricacao>(); }
 
 // The request and the reply hold the key: both overwrite it when the transaction goes.
 int Nubo::eraseBoot(const std::string& key) {
-    return run<Transactions::Erase>([&](Transactions::Erase::Request& request) { request.setKey(key); },
-                                    noOutputs<Transactions::Erase>, Copy::WhenValid);
+    return run<Transactions::Erase>([&](Transactions::Erase::Request& request) { request.setKey(key); });
 }
 
 }  // namespace NuboLib

@@ -7,8 +7,7 @@ namespace NuboLib {
 
 int Nubo::updateFirmware(const char* filename) {
     return run<Transactions::UpdateFirmware>(
-        [&](Transactions::UpdateFirmware::Request& request) { request.setFilename(filename); },
-        [](Transactions::UpdateFirmware&) {}, Copy::WhenValid);
+        [&](Transactions::UpdateFirmware::Request& request) { request.setFilename(filename); });
 }
 
 }  // namespace NuboLib

@@ -12,8 +12,7 @@ int Nubo::setConfig(int id, std::string value) {
         [&](Transactions::SetConfig::Request& request) {
             request.setConfig(id);
             request.setValue(value);
-        },
-        [](Transactions::SetConfig&) {}, Copy::WhenValid);
+        });
 }
 
 int Nubo::getConfig(int id, std::string& value) {

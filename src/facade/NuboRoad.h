@@ -40,9 +40,14 @@ int Nubo::run(Fill fill, Out out, Copy when, Extra&... extra) {
     return result;
 }
 
+template <class T, class Fill>
+int Nubo::run(Fill fill) {
+    return run<T>(fill, [](T&) {}, Copy::WhenValid);
+}
+
 template <class T>
 int Nubo::run() {
-    return run<T>([](typename T::Request&) {}, [](T&) {}, Copy::WhenValid);
+    return run<T>([](typename T::Request&) {});
 }
 
 }  // namespace NuboLib

@@ -13,8 +13,7 @@ int Nubo::enrollBio(long long& id) {
 }
 
 int Nubo::enrollBioWithId(long long id) {
-    return run<EnrollBioWithId>([&](EnrollBioWithId::Request& request) { request.id = id; },
-                                [](EnrollBioWithId&) {}, Copy::WhenValid);
+    return run<EnrollBioWithId>([&](EnrollBioWithId::Request& request) { request.id = id; });
 }
 
 int Nubo::saveTemplate(long long id, const std::string& templateText) {
@@ -22,8 +21,7 @@ int Nubo::saveTemplate(long long id, const std::string& templateText) {
         [&](SaveTemplate::Request& request) {
             request.id = id;
             request.templateText = templateText;
-        },
-        [](SaveTemplate&) {}, Copy::WhenValid);
+        });
 }
 
 int Nubo::getTemplate(long long id, std::string& templateText) {
@@ -44,8 +42,7 @@ int Nubo::extractAll(std::vector<nubo_template>& templates, int& value) {
 }
 
 int Nubo::deleteBio(long long id) {
-    return run<DeleteBio>([&](DeleteBio::Request& request) { request.setId(id); }, [](DeleteBio&) {},
-                          Copy::WhenValid);
+    return run<DeleteBio>([&](DeleteBio::Request& request) { request.setId(id); });
 }
 
 int Nubo::deleteAll() { return run<DeleteAll>(); }

@@ -202,11 +202,10 @@ std::vector<std::string> split_lines(const std::string& text) {
 
 bool fits_field(const std::string& text) { return text.find_first_of("|\r\n") == std::string::npos; }
 
-std::string strip_line_ends(const std::string& text) {
-    std::string out(text);
-    out.erase(std::remove_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }),
-              out.end());
-    return out;
+std::string strip_line_ends(std::string text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }),
+               text.end());
+    return text;
 }
 
 }  // namespace Utils

@@ -65,7 +65,7 @@ std::vector<std::string> split_lines(const std::string& text);
 DACTA_API bool fits_field(const std::string& text);
 
 // The text without any '\r' or '\n'.
-DACTA_API std::string strip_line_ends(const std::string& text);
+DACTA_API std::string strip_line_ends(std::string text);
 
 }  // namespace Utils
 }  // namespace NuboLib

@@ -52,8 +52,8 @@ void RetornoExtractTemplate::pushReceivedMessage(std::string& received) {
         received, 4,
         [this](std::vector<std::string>& f) {
             quality = Utils::to_int(f[1]);
-            templateText = f[3];
-            checkPayload(std::move(f[3]), f[2]);
+            templateText = std::move(f[3]);
+            checkPayload(templateText, f[2]);
         },
         [this] { templateText.clear(); });
 }

@@ -93,8 +93,8 @@ void RetornoMergeTemplates::pushReceivedMessage(std::string& received) {
     parseReply(
         received, 3,
         [this](std::vector<std::string>& f) {
-            templateText = f[2];
-            checkPayload(std::move(f[2]), f[1]);
+            templateText = std::move(f[2]);
+            checkPayload(templateText, f[1]);
         },
         [this] { templateText.clear(); });
 }

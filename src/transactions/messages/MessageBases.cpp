@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstring>
 
 #include "transactions/ResultCodes.h"
@@ -14,15 +13,12 @@ ReceiveMessageBase::~ReceiveMessageBase() = default;
 
 void ReceiveMessageBase::setSentLine(std::string line) {
     // The reply drops '\r' and the channel '\n': neither can be in an echo.
-    line.erase(std::remove_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }),
-               line.end());
-    sentLine = std::move(line);
+    sentLine = Utils::strip_line_ends(std::move(line));
     sentLineKnown = true;
 }
 
 bool ReceiveMessageBase::isEcho(const char* begin, const char* end) {
-    const std::string built = sentLineKnown ? std::string() : expectedEcho();
-    const std::string& echo = sentLineKnown ? sentLine : built;
+    const std::string& echo = sentLineKnown ? sentLine : expectedEcho();
     const auto length = static_cast<std::size_t>(end - begin);
     if (std::memchr(begin, '\r', length) == nullptr)
         return length == echo.size() && std::memcmp(begin, echo.data(), length) == 0;
@@ -125,11 +121,6 @@ void ReceiveMessageBase::splitFields(const std::string& line, std::vector<std::s
 
 void ReceiveMessageBase::parseStatusOnly(const std::string& received) {
     parseReply(received, 1, [](std::vector<std::string>&) {}, [] {});
-}
-
-void ReceiveMessageBase::checkPayload(std::string payload, const std::string& checksumField) {
-    const unsigned int expected = Utils::to_u32(checksumField);
-    if (!Utils::validate_checksum(std::move(payload), expected) && code >= 0) code = Result::UsbCommunication;
 }
 
 void ReceiveMessageBase::checkPayload(std::string_view payload, std::string_view checksumField) {

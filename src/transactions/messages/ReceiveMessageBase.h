@@ -80,7 +80,6 @@ protected:
 
     // A payload arrives with the CRC-32 of its base64 text in the field before it;
     // a mismatch turns a code of 0 or more into -7. The payload is kept either way.
-    void checkPayload(std::string payload, const std::string& checksumField);
     void checkPayload(std::string_view payload, std::string_view checksumField);
 
 private:

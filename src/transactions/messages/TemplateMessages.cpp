@@ -74,9 +74,9 @@ void RetornoGetTemplate::pushReceivedMessage(std::string& received) {
     parseReply(
         received, 3,
         [this](std::vector<std::string>& f) {
-            templateText = f[2];
+            templateText = std::move(f[2]);
             if (code == Result::Success && templateText.empty()) code = Result::NoTemplateWithId;
-            checkPayload(std::move(f[2]), f[1]);
+            checkPayload(templateText, f[1]);
         },
         [this] { templateText.clear(); });
 }

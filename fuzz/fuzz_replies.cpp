@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "fixtures/HandOver.h"
 #include "transactions/Capture.h"
 #include "transactions/Card.h"
 #include "transactions/Device.h"
@@ -43,7 +44,7 @@ void checkImage(const Reply& r, bool valid, const std::string& received) {
 template <class Command>
 void requireTakenAsRead(const Command& read, const std::string& text) {
     Command taken(nullptr);
-    taken.response.takeReceivedMessage(std::string(text));
+    taken.response.takeText(std::string(text), -1);
     require(taken.response.text == read.response.text && taken.response.code == read.response.code &&
             taken.response.width == read.response.width && taken.response.height == read.response.height &&
             taken.response.image == read.response.image);
@@ -223,9 +224,12 @@ void fuzzParameter(const std::string& text) {
         t.request.setConfig(id);
         t.request.setValue("true");
         const std::string sent = t.request.pullMessageToSend();
-        if (!sent.empty()) t.response.setSentLine(sent);  // as the road does
         std::string received = text;
-        t.response.pushReceivedMessage(received);
+        if (sent.empty()) {
+            t.response.pushReceivedMessage(received);
+        } else {
+            dacta_test::handOver(t.response, received, sent);  // as the road does
+        }
         if (t.validateTransaction()) require(t.response.code != -1 && !t.response.text.empty());
         if (sent.empty()) require(t.response.text.empty() && (t.response.code == -1 || t.response.code == -4));
         else if (t.response.text.empty()) require(t.response.code == -1);
@@ -235,9 +239,12 @@ void fuzzParameter(const std::string& text) {
         GetConfig t(nullptr);
         t.request.setConfig(id);
         const std::string sent = t.request.pullMessageToSend();
-        if (!sent.empty()) t.response.setSentLine(sent);
         std::string received = text;
-        t.response.pushReceivedMessage(received);
+        if (sent.empty()) {
+            t.response.pushReceivedMessage(received);
+        } else {
+            dacta_test::handOver(t.response, received, sent);
+        }
         const auto& r = t.response;
         require(r.value.size() <= text.size() && r.text.size() <= text.size());
         if (t.validateTransaction()) require(!r.value.empty() && !r.text.empty());
@@ -252,8 +259,13 @@ void fuzzParameter(const std::string& text) {
 void fuzzFirmware(const std::string& text) {
     for (bool sentLineKnown : {true, false}) {
         UpdateFirmware t(nullptr);
-        if (sentLineKnown) t.response.setSentLine("UpdateFirmware|YWJj|2247733310");
-        checkStatus(t, text);
+        if (sentLineKnown) {
+            dacta_test::handOver(t.response, text, "UpdateFirmware|YWJj|2247733310");
+            require(t.response.text.size() <= text.size());
+            if (t.response.text.empty()) require(t.response.code == -1);
+        } else {
+            checkStatus(t, text);
+        }
         if (t.validateTransaction()) require(t.response.code == 0);
     }
 }

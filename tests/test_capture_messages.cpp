@@ -459,7 +459,7 @@ TEST(ExtractTemplate, EchoIsRebuiltFromTheImage) {
     EXPECT_TRUE(t.response.text.empty());
 }
 
-// The channel hands its text over with takeReceivedMessage: the reply cuts it down to
+// The channel hands its text over with takeText: the reply cuts it down to
 // its result line instead of copying it, and ends exactly as after reading it.
 TEST(ImageCommands, TakenTextParsesAsAReadOne) {
     const std::string big = imageReplyLine(0, 2, 301, pattern(602));
@@ -488,7 +488,7 @@ TEST(ImageCommands, TakenTextParsesAsAReadOne) {
             GetDedo read(nullptr), taken(nullptr);
             std::string copy = c.received;
             read.response.pushReceivedMessage(copy);
-            taken.response.takeReceivedMessage(std::string(c.received));
+            taken.response.takeText(std::string(c.received), -1);
             EXPECT_EQ(taken.response.text, read.response.text);
             EXPECT_EQ(taken.response.code, read.response.code);
             EXPECT_EQ(taken.response.width, read.response.width);
@@ -499,7 +499,7 @@ TEST(ImageCommands, TakenTextParsesAsAReadOne) {
             GetFingerprint read(nullptr), taken(nullptr);
             std::string copy = c.received;
             read.response.pushReceivedMessage(copy);
-            taken.response.takeReceivedMessage(std::string(c.received));
+            taken.response.takeText(std::string(c.received), -1);
             EXPECT_EQ(taken.response.text, read.response.text);
             EXPECT_EQ(taken.response.code, read.response.code);
             EXPECT_EQ(taken.response.image, read.response.image);
@@ -516,7 +516,7 @@ TEST(ExtractTemplate, TakenTextKeepsOnlyTheResultLine) {
     t.request.setWidth(100);
     t.request.setHeight(300);
     t.request.setImage(pixels.data());
-    t.response.takeReceivedMessage(t.request.pullMessageToSend() + "\r\n0|55|3675219920|QUJD\r\n");
+    t.response.takeText(t.request.pullMessageToSend() + "\r\n0|55|3675219920|QUJD\r\n", -1);
     EXPECT_EQ(t.response.code, 0);
     EXPECT_EQ(t.response.text, "0|55|3675219920|QUJD");
     EXPECT_LT(t.response.text.capacity(), 1000u);

@@ -33,7 +33,6 @@ TEST(CardMessages, RequestsAndInitialReplies) {
     GetMifare mifare(nullptr);
     EXPECT_EQ(mifare.request.pullMessageToSend(), "GetMifare");
     EXPECT_EQ(mifare.response.request, &mifare.request);
-    EXPECT_EQ(mifare.response.expectedEcho(), "GetMifare");
     EXPECT_EQ(mifare.response.code, -1);
     EXPECT_EQ(mifare.response.cardNumber, 0u);
     EXPECT_FALSE(mifare.validateTransaction());
@@ -41,7 +40,6 @@ TEST(CardMessages, RequestsAndInitialReplies) {
     GetRfid rfid(nullptr);
     EXPECT_EQ(rfid.request.pullMessageToSend(), "GetRfid");
     EXPECT_EQ(rfid.response.request, &rfid.request);
-    EXPECT_EQ(rfid.response.expectedEcho(), "GetRfid");
     EXPECT_EQ(rfid.response.code, -1);
     EXPECT_EQ(rfid.response.cardNumber, 0u);
     EXPECT_FALSE(rfid.validateTransaction());

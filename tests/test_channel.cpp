@@ -152,12 +152,16 @@ TEST_F(ChannelTest, RepliesAsTheReaderSendsThem) {
         int code;
     } cases[] = {
         {"line end alone", Reply::now("0\r\n"), "0\r\n", 0},
-        {"echo and result at once", Reply::now("WaitNoFinger\r\n-3\r\n"), "WaitNoFinger\r\n-3\r\n", -3},
-        // The result comes long after the echo: one receive returns both.
-        {"echo, result later", Reply::echoThen("0\r\n", Millis(300)), "WaitNoFinger\r\n0\r\n", 0},
+        // The echo of the line sent is taken off before the reply gets the text.
+        {"echo and result at once", Reply::now("WaitNoFinger\r\n-3\r\n"), "-3\r\n", -3},
+        // The result comes long after the echo: one receive returns it.
+        {"echo, result later", Reply::echoThen("0\r\n", Millis(300)), "0\r\n", 0},
         {"echo split, result later",
          Reply::inChunks({{Millis(0), "WaitNo"}, {Millis(200), "Finger\r\n"}, {Millis(300), "2\r\n"}}),
-         "WaitNoFinger\r\n2\r\n", 2},
+         "2\r\n", 2},
+        // The echo's line end comes with the first byte of the result: the rest is waited for.
+        {"echo with the start of the result, the rest later",
+         Reply::inChunks({{Millis(0), "-"}, {Millis(200), "3\r\n"}}, true), "-3\r\n", -3},
         // Only the request's own echo keeps the read going.
         {"other line", Reply::now("Busy\r\n"), "Busy\r\n", -1},
     };
@@ -193,16 +197,18 @@ TEST_F(ChannelTest, LongReadsAndZeroBytes) {
     }
 }
 
-TEST_F(ChannelTest, ReadEndsAtTheChunkHoldingTheFirstLineEnd) {
+// A line end ends the read once the text holds a whole line besides the echo: the
+// chunk that ends the echo and starts the result does not.
+TEST_F(ChannelTest, ReadEndsOnceALineBesidesTheEchoIsWhole) {
     sim.on("WaitNoFinger",
            Reply::inChunks({{Millis(0), "WaitNo"}, {Millis(300), "Finger\r\n0"}, {Millis(300), "\r\n"}}));
     RecordedReply reply;
     ASSERT_TRUE(waitNoFinger(reply));
-    EXPECT_EQ(reply.got, "WaitNoFinger\r\n0");
+    EXPECT_EQ(reply.got, "0\r\n");
     EXPECT_EQ(reply.code, 0);
     EXPECT_EQ(reply.text, "0");
-    // The last '\r\n' stays in the port until the next transaction drops it.
-    ASSERT_TRUE(eventually([&] { return channel.bytesAvailable() == 2; }));
+    // Nothing of the reply is left in the port.
+    EXPECT_EQ(channel.bytesAvailable(), 0u);
     sim.on("WaitNoFinger", Reply::now("1\r\n"));
     RecordedReply next;
     ASSERT_TRUE(waitNoFinger(next));

@@ -34,7 +34,9 @@ TEST(CxxHost, UsesTheExportedClasses) {
     EXPECT_TRUE(identification.validateTransaction());
 
     NuboLib::Transactions::WaitNoFinger wait(nullptr);
-    EXPECT_EQ(wait.response.expectedEcho(), "WaitNoFinger");
+    std::string echoed = "WaitNoFinger\r\n0\r\n";
+    wait.response.pushReceivedMessage(echoed);
+    EXPECT_EQ(wait.response.text, "0");
     EXPECT_EQ(NuboLib::Utils::to_pipe(std::string("SetBaudRate"), 9600), "SetBaudRate|9600");
 
     NuboLib::Nubo::setComPort("/nonexistent/port");

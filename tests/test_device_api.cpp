@@ -143,7 +143,7 @@ TEST_F(DeviceApi, BaudRateLineChangesNothingHere) {
     expectOneMoreRequest("GetDeviceIdentification");
     for (char* text : {a, b, c}) DACTA_FreeString(text);
 
-    const std::shared_ptr<NuboLib::Comm::CommChannel> channel = NuboLib::CApi::facade().channel;
+    NuboLib::Comm::CommChannel* const channel = NuboLib::CApi::facade().channel.get();
     ASSERT_NE(channel, nullptr);
     termios before{};
     ASSERT_EQ(tcgetattr(static_cast<int>(channel->handle), &before), 0);
@@ -156,7 +156,7 @@ TEST_F(DeviceApi, BaudRateLineChangesNothingHere) {
         expectOneMoreRequest("SetBaudRate|" + std::to_string(rate));
         for (int i = 0; i < 5000 && channel->bytesAvailable() < 5; ++i) std::this_thread::sleep_for(Millis(1));
         EXPECT_EQ(channel->bytesAvailable(), 5u);  // "-16\r\n", unread
-        EXPECT_EQ(NuboLib::CApi::facade().channel, channel);
+        EXPECT_EQ(NuboLib::CApi::facade().channel.get(), channel);
 
         termios after{};
         ASSERT_EQ(tcgetattr(static_cast<int>(channel->handle), &after), 0);

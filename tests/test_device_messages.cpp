@@ -6,7 +6,6 @@
 #include "transactions/messages/ReceiveMessageBase.h"
 
 using namespace NuboLib::Transactions;
-using NuboLib::Transactions::Messages::ReplyTo;
 
 namespace {
 struct Parsed {
@@ -27,7 +26,6 @@ TEST(WaitNoFinger, RequestAndEcho) {
     WaitNoFinger t(nullptr);
     EXPECT_EQ(t.request.pullMessageToSend(), "WaitNoFinger");
     EXPECT_EQ(t.response.request, &t.request);
-    EXPECT_EQ(t.response.expectedEcho(), "WaitNoFinger");
     EXPECT_EQ(t.response.code, -1);
     EXPECT_FALSE(t.validateTransaction());
 }
@@ -73,11 +71,12 @@ namespace {
 struct EnvioPayload : NuboLib::Transactions::Messages::SendMessageBase {
     std::string pullMessageToSend() override { return "Payload"; }
 };
-struct RetornoPayload : ReplyTo<EnvioPayload> {
+struct RetornoPayload : NuboLib::Transactions::Messages::ReceiveMessageBase {
     std::string payload;
+    EnvioPayload* request = nullptr;
     void pushReceivedMessage(std::string& received) override {
         parseReply(
-            received, 3,
+            received, request, 3,
             [this](std::vector<std::string>& f) {
                 payload = f[2];
                 checkPayload(f[2], f[1]);
@@ -123,7 +122,6 @@ TEST(DeviceIdentification, RequestAndInitialReply) {
     GetDeviceIdentification t(nullptr);
     EXPECT_EQ(t.request.pullMessageToSend(), "GetDeviceIdentification");
     EXPECT_EQ(t.response.request, &t.request);
-    EXPECT_EQ(t.response.expectedEcho(), "GetDeviceIdentification");
     EXPECT_EQ(t.response.code, -1);
     EXPECT_EQ(t.response.identity1 + t.response.identity2 + t.response.identity3, "");
     EXPECT_FALSE(t.validateTransaction());
@@ -203,7 +201,11 @@ TEST(DeviceLines, ModeBaudRateAndCancel) {
         mode.request.set_mode(c.value);
         EXPECT_EQ(mode.request.get_mode(), c.value);
         EXPECT_EQ(mode.request.pullMessageToSend(), c.mode);
-        EXPECT_EQ(mode.response.expectedEcho(), c.mode);  // built afresh from the member
+        SetRsxxxMode echoed(nullptr);  // its echo is built from the member
+        echoed.request.set_mode(c.value);
+        std::string received = std::string(c.mode) + "\r\n0\r\n";
+        echoed.response.pushReceivedMessage(received);
+        EXPECT_EQ(echoed.response.text, "0");
         baud.set_baudrate(c.value);
         EXPECT_EQ(baud.get_baudrate(), c.value);
         EXPECT_EQ(baud.pullMessageToSend(), c.baud);

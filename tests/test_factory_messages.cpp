@@ -11,6 +11,7 @@
 #include <string>
 
 #include "transactions/Factory.h"
+#include "fixtures/HandOver.h"
 
 using namespace NuboLib::Transactions;
 
@@ -222,10 +223,8 @@ TEST(FactoryReplies, ConstructedEmptyAndBound) {
 TEST(FactoryReplies, EchoIsTheSentLine) {
     Calibrar t(nullptr);
     t.request.setInitialY(10);
-    t.response.setSentLine("Calibrar|0|10|0|0");
     t.request.setInitialY(11);  // rebuilding would give another line
-    std::string received = "Calibrar|0|10|0|0\r\n-4\r\n";
-    t.response.pushReceivedMessage(received);
+    dacta_test::handOver(t.response, "Calibrar|0|10|0|0\r\n-4\r\n", "Calibrar|0|10|0|0");
     EXPECT_EQ(t.response.code, -4);
     EXPECT_TRUE(t.validateTransaction());
 }
@@ -244,7 +243,6 @@ TEST(FactorySecrets, EraseTransactionLeavesNoKey) {
     Erase* t = new (storage) Erase(nullptr);
     t->request.setKey(key);
     const std::string line = t->request.pullMessageToSend();
-    t->response.setSentLine(line);
     std::string received = line + "\r\n0\r\n";
     t->response.pushReceivedMessage(received);
     ASSERT_EQ(t->response.code, 0);

@@ -12,6 +12,7 @@
 #include "fixtures/FirmwareReference.h"
 #include "fixtures/TempFiles.h"
 #include "transactions/Firmware.h"
+#include "fixtures/HandOver.h"
 
 using namespace NuboLib::Transactions;
 using Bytes = std::vector<unsigned char>;
@@ -162,10 +163,13 @@ TEST(FirmwareReply, EchoOfTheSentLine) {
         UpdateFirmware t(nullptr);
         t.request.setFilename(name.c_str());
         const std::string sent = t.request.pullMessageToSend();
-        if (sentLineKnown) t.response.setSentLine(sent);
         dir.file("fw.bin", {'x', 'y', 'z'});
         std::string received = sent + "\r\n0\r\n";
-        t.response.pushReceivedMessage(received);
+        if (sentLineKnown) {
+            dacta_test::handOver(t.response, received, sent);
+        } else {
+            t.response.pushReceivedMessage(received);
+        }
         EXPECT_EQ(t.response.code, sentLineKnown ? 0 : -1);
         EXPECT_EQ(t.validateTransaction(), sentLineKnown);
     }

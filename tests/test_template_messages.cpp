@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "transactions/Template.h"
+#include "fixtures/HandOver.h"
 
 using namespace NuboLib::Transactions;
 using NuboLib::nubo_template;
@@ -424,11 +425,13 @@ EchoCommand echoCommand(const char* name, std::function<void(typename T::Request
         auto t = make<T>(list);
         set(t->request);
         if (sent) {
-            t->response.setSentLine(t->request.pullMessageToSend());
+            const std::string line = t->request.pullMessageToSend();
             change(t->request);
+            dacta_test::handOver(t->response, received, line);
+        } else {
+            std::string copy = received;
+            t->response.pushReceivedMessage(copy);
         }
-        std::string copy = received;
-        t->response.pushReceivedMessage(copy);
         return Outcome{t->response.text, t->response.code, t->validateTransaction()};
     };
     return c;

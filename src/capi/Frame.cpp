@@ -36,7 +36,7 @@ int DACTA_SetSerialCommPort(const char* port) {
     if (port == nullptr || *port == '\0') return Result::NullPointer;
     return guarded([&] {
         // Waits for a running operation rather than changing its port under it.
-        std::lock_guard<std::mutex> lock(facade().mutex);
+        NuboLib::Nubo::Turn turn(facade());
         NuboLib::Nubo::setComPort(port);
         return 0;
     });
@@ -44,7 +44,7 @@ int DACTA_SetSerialCommPort(const char* port) {
 
 int DACTA_Init(void) {
     return guarded([] {
-        std::lock_guard<std::mutex> lock(facade().mutex);
+        NuboLib::Nubo::Turn turn(facade());
         if (initialized) return Result::AlreadyInitialized;
         try {
             initialized = facade().connect();
@@ -58,7 +58,7 @@ int DACTA_Init(void) {
 
 int DACTA_Terminate(void) {
     return guarded([] {
-        std::lock_guard<std::mutex> lock(facade().mutex);
+        NuboLib::Nubo::Turn turn(facade());
         facade().disconnect();
         initialized = false;
         return 0;

@@ -8,18 +8,11 @@
 #include <functional>
 #include <string>
 
+#include "comm/PortHandle.h"
+
 namespace NuboLib {
 namespace Comm {
 namespace SerialPort {
-
-// A Windows HANDLE or a file descriptor. kNoHandle, no port open, is null on Windows
-// (hosts test the channel's handle for null) and -1 for a descriptor.
-using Handle = std::intptr_t;
-#ifdef _WIN32
-constexpr Handle kNoHandle = 0;
-#else
-constexpr Handle kNoHandle = -1;
-#endif
 
 // Opens an existing port by name for reading and writing, not shared, for
 // overlapped I/O. On failure returns kNoHandle and sets `error` (GetLastError/errno).

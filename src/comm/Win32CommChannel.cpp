@@ -8,6 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "comm/ReplyText.h"
+#include "comm/SerialPort.h"
+#include "transactions/messages/ReceiveMessageBase.h"
+
 namespace NuboLib {
 namespace Comm {
 
@@ -26,62 +30,50 @@ constexpr std::size_t kMaxAccumulated = 2097151;
 constexpr int kMaxIdleReads = 99;
 constexpr auto kRoundPause = std::chrono::milliseconds(10);
 
-// The text read so far, in the pieces it came in: nothing is copied while it grows,
-// and once it is complete it is gathered into one string of its exact size.
-class Pieces {
-public:
-    void add(const char* bytes, std::size_t count) {
-        pieces_.emplace_back(bytes, count);
-        size_ += count;
-    }
-    std::size_t size() const { return size_; }
-    bool endsLine() const { return size_ > 0 && pieces_.back().back() == '\n'; }
-    const std::vector<std::string>& pieces() const { return pieces_; }
-
-    // Hands the whole text over; each piece is released as soon as it is copied.
-    void moveInto(std::string& text) {
-        if (pieces_.size() == 1) {
-            text = std::move(pieces_.front());
+// The receive loop. Reads until a chunk holds '\n'; with an echo to take off, until
+// a chunk holds '\n' and a line other than the echo is complete, or the chunk was cut
+// at a zero byte (its line end went with the cut). A chunk's bytes from its first zero
+// byte on are dropped. More than kMaxAccumulated bytes kept without an end fail.
+// Returns whether anything was read; `echoLines` tells how many echo lines went.
+bool readText(SerialPort::Handle handle, const std::string* echo, std::string& text, int& echoLines) {
+    // The platform hands each read over in pieces, which are kept as they are: no
+    // read buffer of the largest reply, no copy while the reply grows.
+    Pieces kept;
+    EchoFilter filter(echo);
+    int idle = 0;
+    for (;;) {
+        const bool refused = kept.size() > kMaxAccumulated;
+        bool cut = false;      // what follows a zero byte in the same read is dropped
+        bool lineEnd = false;  // the read holds a '\n', also after a zero byte
+        std::size_t got = 0;
+        const bool ok = SerialPort::read(
+            handle, kReadBuffer,
+            [&](const char* bytes, std::size_t count) {
+                if (!lineEnd && std::memchr(bytes, '\n', count) != nullptr) lineEnd = true;
+                if (refused || cut) return;
+                const void* zero = std::memchr(bytes, '\0', count);
+                const std::size_t keep =
+                    zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : count;
+                cut = zero != nullptr;
+                if (keep > 0) filter.add(bytes, keep, kept);
+            },
+            got);
+        if (!ok) return false;
+        if (got == 0) {
+            if (++idle > kMaxIdleReads) return false;
         } else {
-            std::string whole;
-            whole.reserve(size_);
-            for (std::string& piece : pieces_) {
-                whole += piece;
-                std::string().swap(piece);
+            if (refused) return false;
+            if (lineEnd && (!filter.active() || cut || kept.holdsLineEnd())) {
+                filter.finish(kept);
+                echoLines = filter.lines();
+                if (kept.size() == 0 && echoLines == 0) return false;
+                kept.moveInto(text);
+                return true;
             }
-            text = std::move(whole);
+            idle = 1;
         }
-        pieces_.clear();
-        size_ = 0;
+        std::this_thread::sleep_for(kRoundPause);
     }
-
-private:
-    std::vector<std::string> pieces_;
-    std::size_t size_ = 0;
-};
-
-// True when `text` is one or more complete lines, each equal to `echo` once its
-// '\r' are removed.
-bool onlyEchoLines(const Pieces& text, const std::string& echo) {
-    std::size_t at = 0;       // characters of the echo matched in the current line
-    std::size_t inLine = 0;   // characters since the last '\n'
-    bool anyLine = false;
-    for (const std::string& piece : text.pieces()) {
-        for (const char c : piece) {
-            if (c == '\n') {
-                if (at != echo.size()) return false;
-                at = 0;
-                inLine = 0;
-                anyLine = true;
-                continue;
-            }
-            ++inLine;
-            if (c == '\r') continue;
-            if (at >= echo.size() || c != echo[at]) return false;
-            ++at;
-        }
-    }
-    return anyLine && inLine == 0;
 }
 
 }  // namespace
@@ -131,23 +123,36 @@ bool Win32CommChannel::closeChannel() {
 bool Win32CommChannel::isChannelOpened() const { return SerialPort::probe(handle); }
 
 bool Win32CommChannel::sendToChannel(ICommSendMessage& message) {
-    return sendLine(message.pullMessageToSend());
+    std::string line = message.pullMessageToSend();
+    return sendLine(line);
 }
 
-bool Win32CommChannel::sendLine(std::string line) {
+bool Win32CommChannel::sendLine(std::string& line) {
     line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
     line.push_back('\n');
-    std::lock_guard<std::mutex> lock(writeMutex);
-    return write(line) == line.size();
+    const bool whole = write(line) == line.size();
+    line.pop_back();
+    return whole;
 }
 
 bool Win32CommChannel::receiveFromChannel(ICommReceiveMessage& message) {
     std::lock_guard<std::mutex> lock(receiveMutex);
     // No discard here: the caller purges before it sends, so a quick answer is kept.
     std::string text;
-    if (read(text, &message) <= 0) return false;
+    int echoLines = 0;
+    if (!readText(handle, nullptr, text, echoLines)) return false;
+    message.pushReceivedMessage(text);
+    return true;
+}
+
+bool Win32CommChannel::receiveReply(Transactions::Messages::ReceiveMessageBase& reply,
+                                    const std::string& sentLine) {
+    std::lock_guard<std::mutex> lock(receiveMutex);
+    std::string text;
+    int echoLines = 0;
+    if (!readText(handle, &sentLine, text, echoLines)) return false;
     // The text is not needed here any more: the reply may keep it as its result line.
-    message.takeReceivedMessage(std::move(text));
+    reply.takeText(std::move(text), echoLines);
     return true;
 }
 
@@ -173,54 +178,12 @@ std::size_t Win32CommChannel::writeChunks(const void* data, std::size_t size, st
     return total;
 }
 
-int Win32CommChannel::read(std::string& text) { return read(text, nullptr); }
-
-int Win32CommChannel::read(std::string& text, ICommReceiveMessage* echoOf) {
-    // The platform hands each read over in pieces, which are kept as they are: no
-    // read buffer of the largest reply, no copy while the reply grows.
-    Pieces accumulated;
-    const std::string* echo = nullptr;  // the message's own, never copied
-    int idle = 0;
-    for (;;) {
-        const bool refused = accumulated.size() > kMaxAccumulated;
-        bool zeroSeen = false;  // what follows a zero byte in the same read is dropped
-        bool lineEnd = false;   // the read holds a '\n', also after a zero byte
-        std::size_t got = 0;
-        const bool ok = SerialPort::read(
-            handle, kReadBuffer,
-            [&](const char* bytes, std::size_t count) {
-                if (!lineEnd && std::memchr(bytes, '\n', count) != nullptr) lineEnd = true;
-                if (refused || zeroSeen) return;
-                const void* zero = std::memchr(bytes, '\0', count);
-                const std::size_t keep =
-                    zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : count;
-                zeroSeen = zero != nullptr;
-                if (keep > 0) accumulated.add(bytes, keep);
-            },
-            got);
-        if (!ok) return 0;
-        if (got == 0) {
-            if (++idle > kMaxIdleReads) return 0;
-        } else {
-            if (refused) return 0;
-            if (lineEnd) {
-                // A reader may echo the request at once and send its result much later:
-                // while only the echo has come, go on reading. Building the echo can be
-                // costly, so only when the text so far ends a line.
-                bool onlyEcho = false;
-                if (echoOf && accumulated.endsLine()) {
-                    if (echo == nullptr) echo = &echoOf->expectedEcho();
-                    onlyEcho = !echo->empty() && onlyEchoLines(accumulated, *echo);
-                }
-                if (!onlyEcho) {
-                    accumulated.moveInto(text);
-                    return static_cast<int>(text.size());
-                }
-            }
-            idle = 1;
-        }
-        std::this_thread::sleep_for(kRoundPause);
-    }
+int Win32CommChannel::read(std::string& text) {
+    int echoLines = 0;
+    std::string got;
+    if (!readText(handle, nullptr, got, echoLines)) return 0;
+    text = std::move(got);
+    return static_cast<int>(text.size());
 }
 
 int Win32CommChannel::clearRxBytes() {

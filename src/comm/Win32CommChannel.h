@@ -4,10 +4,16 @@
 #include <string>
 
 #include "comm/ICommChannel.h"
-#include "comm/SerialPort.h"
+#include "comm/PortHandle.h"
 #include "dacta_export.h"
 
 namespace NuboLib {
+namespace Transactions {
+namespace Messages {
+class ReceiveMessageBase;
+}
+}  // namespace Transactions
+
 namespace Comm {
 
 // The serial channel to the reader: frames request lines, reads reply text.
@@ -26,8 +32,14 @@ public:
     bool receiveFromChannel(ICommReceiveMessage& message) override;
 
     // Frames a request text already built (every '\n' removed, one appended) and
-    // writes it whole; sendToChannel is this on the message's text.
-    bool sendLine(std::string line);
+    // writes it whole; sendToChannel is this on the message's text. `line` is framed
+    // in place: afterwards it is the line as sent, without its '\n'.
+    bool sendLine(std::string& line);
+    // receiveFromChannel for a reply to `sentLine` (as sendLine left it): the echo of
+    // it is taken off the reply's front as it arrives, never held, never counted
+    // against the reply's limit, and the read goes on until a line other than the
+    // echo is complete.
+    bool receiveReply(Transactions::Messages::ReceiveMessageBase& reply, const std::string& sentLine);
 
     std::size_t write(const std::string& data);
     int read(std::string& text);
@@ -45,9 +57,6 @@ public:
     bool opened = false;
 
 private:
-    // Keeps whole request lines from interleaving (a cancel during a long request).
-    std::mutex writeMutex;
-    int read(std::string& text, ICommReceiveMessage* echoOf);
     // Writes in chunks, each flushed; stops at a failed or empty chunk. The byte-buffer
     // write reports a failure on standard output.
     std::size_t writeChunks(const void* data, std::size_t size, std::size_t chunkSize, bool reportFailure);

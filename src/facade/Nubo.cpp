@@ -1,5 +1,9 @@
 #include "facade/Nubo.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+
 #include "comm/UsbSerialDevicesNubo.h"
 
 namespace NuboLib {
@@ -13,12 +17,48 @@ const char* const kCardReaderName = "Torvan USB";
 
 // `_comPort` is static: its lock is too. A std::mutex is constant-initialised.
 std::mutex comPortLock;
+
+// Shared by every facade, and never held during I/O but a line sent alone: guards
+// `deviceName` and the marks below.
+std::mutex stateLock;
+std::condition_variable stateChanged;
+// The facades whose running operation has written its request. Until that operation
+// ends, its channel stays as it is, and a line sent alone may go on it.
+std::vector<const Nubo*> requestsOut;
+
+bool requestOut(const Nubo* nubo) {
+    return std::find(requestsOut.begin(), requestsOut.end(), nubo) != requestsOut.end();
+}
 }  // namespace
 
 std::string Nubo::_comPort;
 
 Nubo::Nubo() = default;
 Nubo::~Nubo() = default;
+
+Nubo::Turn::Turn(Nubo& owner) : nubo(owner) { nubo.mutex.lock(); }
+
+Nubo::Turn::~Turn() {
+    if (written) {
+        // Waits for a line being sent on this channel: the next holder may replace it.
+        std::lock_guard<std::mutex> lock(stateLock);
+        requestsOut.erase(std::find(requestsOut.begin(), requestsOut.end(), &nubo));
+    }
+    nubo.mutex.unlock();
+    // Taken once more so that a line that just found the mutex held is waiting by now.
+    { std::lock_guard<std::mutex> lock(stateLock); }
+    stateChanged.notify_all();
+}
+
+void Nubo::Turn::requestWritten() {
+    if (written) return;
+    {
+        std::lock_guard<std::mutex> lock(stateLock);
+        requestsOut.push_back(&nubo);
+        written = true;
+    }
+    stateChanged.notify_all();
+}
 
 void Nubo::setComPort(const std::string& port) {
     std::lock_guard<std::mutex> lock(comPortLock);
@@ -30,48 +70,11 @@ std::string Nubo::fixedPort() {
     return _comPort;
 }
 
-Nubo::Preparation::Preparation(Nubo& owner) : nubo(owner) {
-    std::lock_guard<std::mutex> lock(nubo.channelLock);
-    ++nubo.preparing;
-}
-
-Nubo::Preparation::~Preparation() { finish(); }
-
-void Nubo::Preparation::finish() {
-    if (!counted) return;
-    counted = false;
-    {
-        std::lock_guard<std::mutex> lock(nubo.channelLock);
-        --nubo.preparing;
-    }
-    nubo.channelSettled.notify_all();
-}
-
-std::shared_ptr<Comm::CommChannel> Nubo::channelOnceReady() {
-    std::unique_lock<std::mutex> lock(channelLock);
-    // `opened` is written only before a channel is published.
-    channelSettled.wait(lock, [this] { return preparing == 0 || (channel && channel->opened); });
-    return channel && channel->opened ? channel : nullptr;
-}
-
-std::shared_ptr<Comm::CommChannel> Nubo::currentChannel() {
-    std::lock_guard<std::mutex> lock(channelLock);
-    return channel;
-}
-
-void Nubo::dropChannel() {
-    std::shared_ptr<Comm::CommChannel> old;
-    {
-        std::lock_guard<std::mutex> lock(channelLock);
-        old.swap(channel);
-    }
-}
-
 std::string Nubo::getNuboCommPortbyPID(const std::string& productId, const std::string& productName) {
     UsbSerialDevicesNubo discovery(productName, kVendorId, productId);
     std::string port = discovery.getCommPort();
     if (!port.empty()) {
-        std::lock_guard<std::mutex> lock(channelLock);
+        std::lock_guard<std::mutex> lock(stateLock);
         deviceName = productName;
     }
     return port;
@@ -90,53 +93,65 @@ std::string Nubo::getNuboCommPort() {
 bool Nubo::connect() {
     const std::string port = getNuboCommPort();
     if (port.empty()) return false;
-    auto fresh = std::make_shared<Comm::CommChannel>(port);
-    // The port is opened without sharing: the old channel closes it first. The new
-    // channel is published once opened, so nothing else sees it half set up.
-    dropChannel();
-    const bool opened = fresh->openChannel();
-    {
-        std::lock_guard<std::mutex> lock(channelLock);
-        channel = std::move(fresh);
-    }
-    channelSettled.notify_all();
-    return opened;
+    auto fresh = std::make_unique<Comm::CommChannel>(port);
+    // The port is opened without sharing: the old channel closes it first.
+    std::unique_ptr<Comm::CommChannel> old = std::move(channel);
+    channel = std::move(fresh);
+    old.reset();
+    return channel->openChannel();
 }
 
 bool Nubo::check_comm_ready() {
-    std::shared_ptr<Comm::CommChannel> current = currentChannel();
-    if (!current) return connect();
-    if (!current->isChannelOpened()) {
-        current.reset();
-        dropChannel();
+    if (!channel) return connect();
+    if (!channel->isChannelOpened()) {
+        channel.reset();
         return connect();
     }
-    const std::string name = current->commPortName;
-    current.reset();
-    if (getNuboCommPort() == name) return true;
-    dropChannel();
+    if (getNuboCommPort() == channel->commPortName) return true;
+    channel.reset();
     return connect();
 }
 
 bool Nubo::disconnect() {
-    dropChannel();
+    channel.reset();
     return true;
 }
 
 bool Nubo::restart() {
-    dropChannel();
+    channel.reset();
     return connect();
 }
 
 bool Nubo::isConnected() {
     std::string name;
     {
-        std::lock_guard<std::mutex> lock(channelLock);
+        std::lock_guard<std::mutex> lock(stateLock);
         name = deviceName;
     }
     if (name.empty()) return false;
     return UsbSerialDevicesNubo::isConnected(name, kVendorId, kReaderProductId) ||
            UsbSerialDevicesNubo::isConnected(name, kVendorId, kCardReaderProductId);
+}
+
+int Nubo::sendAlone(Comm::ICommSendMessage& request) {
+    std::unique_lock<std::mutex> state(stateLock);
+    // An operation that holds the mutex and has not written its request yet (it may
+    // be opening or replacing the channel) is waited for; its reply never is. The
+    // wake-ups come from Turn; the timeout covers a holder that sends none.
+    bool alone = false;
+    while (!(alone = mutex.try_lock()) && !requestOut(this))
+        stateChanged.wait_for(state, std::chrono::milliseconds(10));
+    if (alone) {
+        // No operation runs: make the channel ready as one would.
+        state.unlock();
+        std::lock_guard<std::mutex> lock(mutex, std::adopt_lock);
+        if (!check_comm_ready()) return Result::HostIo;
+        return channel->sendToChannel(request) ? Result::Success : Result::UnknownError;
+    }
+    // The running operation's request is out and its channel stays until it ends,
+    // which waits for `stateLock`.
+    if (!channel) return Result::HostIo;
+    return channel->sendToChannel(request) ? Result::Success : Result::UnknownError;
 }
 
 }  // namespace NuboLib

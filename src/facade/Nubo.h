@@ -1,6 +1,5 @@
 #pragma once
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,12 +20,29 @@ public:
     Nubo(const Nubo&) = delete;
     Nubo& operator=(const Nubo&) = delete;
 
-    // Shared so that a cancel sending on it never outlives it; replaced only under
-    // `mutex`, read and written through `channelLock`.
-    std::shared_ptr<Comm::CommChannel> channel;
+    // Replaced only by the holder of `mutex`; a line sent alone uses it only while
+    // that holder cannot replace it (see Turn).
+    std::unique_ptr<Comm::CommChannel> channel;
     std::mutex mutex;
     std::string deviceName;
     static std::string _comPort;
+
+    // Holds `mutex` for one operation. A cancel or baud-rate line issued meanwhile
+    // waits until the operation's request is written (or it ends without writing),
+    // so it never reaches the reader before the command it is meant for.
+    class Turn {
+    public:
+        explicit Turn(Nubo& nubo);
+        ~Turn();
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+        // The request is out: a waiting line may go on this operation's channel.
+        void requestWritten();
+
+    private:
+        Nubo& nubo;
+        bool written = false;
+    };
 
     static void setComPort(const std::string& port);
     std::string getNuboCommPort();
@@ -94,35 +110,6 @@ public:
 private:
     enum class Copy { WhenValid, Always };
 
-    std::mutex channelLock;  // guards `channel`, `deviceName` and `preparing`; never held during I/O
-
-    // Callers between starting and having made the channel ready (or having failed
-    // to): a cancel meanwhile waits for their channel instead of finding none.
-    int preparing = 0;
-    // Notified when a channel is published and when `preparing` drops.
-    std::condition_variable channelSettled;
-
-    // Counts its caller in `preparing` from construction until finish().
-    class Preparation {
-    public:
-        explicit Preparation(Nubo& nubo);
-        ~Preparation();
-        Preparation(const Preparation&) = delete;
-        Preparation& operator=(const Preparation&) = delete;
-        void finish();
-
-    private:
-        Nubo& nubo;
-        bool counted = true;
-    };
-
-    std::shared_ptr<Comm::CommChannel> currentChannel();
-    // The channel an operation holding `mutex` works on: waits while one is being
-    // made ready, never for a reply. Null when none could be opened.
-    std::shared_ptr<Comm::CommChannel> channelOnceReady();
-    // Takes the channel out and releases it, which closes the port unless a
-    // cancel still holds it for the moment.
-    void dropChannel();
     static std::string fixedPort();
 
     // The road of a device operation: lock, make the channel ready, build the
@@ -139,7 +126,8 @@ private:
     int run();
     template <class T>
     int runImage(std::vector<unsigned char>& image, unsigned int& width, unsigned int& height);
-    // Cancel and baud rate: one line written without waiting for a running operation.
+    // Cancel and baud rate: one line written, no reply read. With an operation running
+    // it goes on that operation's channel once its request is out.
     int sendAlone(Comm::ICommSendMessage& request);
 };
 

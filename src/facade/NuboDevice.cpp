@@ -27,27 +27,6 @@ int Nubo::SetRsxxxMode(int mode) {
         [mode](Transactions::SetRsxxxMode::Request& request) { request.set_mode(mode); });
 }
 
-int Nubo::sendAlone(Comm::ICommSendMessage& request) {
-    std::shared_ptr<Comm::CommChannel> current;
-    // Counted like an operation while it may connect, so that a second line sent
-    // meanwhile waits for this channel too.
-    Preparation preparation(*this);
-    std::unique_lock<std::mutex> lock(mutex, std::try_to_lock);
-    if (lock.owns_lock()) {
-        const bool ready = check_comm_ready();
-        preparation.finish();
-        if (!ready) return Result::HostIo;
-        current = currentChannel();
-    } else {
-        // An operation runs: write on its channel as it is, never replace it. While
-        // that operation is still opening the port, its channel is waited for.
-        preparation.finish();
-        current = channelOnceReady();
-    }
-    if (!current) return Result::HostIo;
-    return current->sendToChannel(request) ? Result::Success : Result::UnknownError;
-}
-
 int Nubo::cancel() {
     Transactions::Messages::EnvioCancel request;
     return sendAlone(request);

@@ -5,39 +5,32 @@
 
 #include "facade/Nubo.h"
 #include "transactions/ResultCodes.h"
+#include "transactions/messages/FactoryMessages.h"
 
 namespace NuboLib {
 
 template <class T, class Fill, class Out, class... Extra>
 int Nubo::run(Fill fill, Out out, Copy when, Extra&... extra) {
-    // Counted before the mutex is taken, so that no moment is left in which a cancel
-    // would find this operation started but neither connecting nor connected.
-    Preparation preparation(*this);
-    std::lock_guard<std::mutex> lock(mutex);
-    const bool ready = check_comm_ready();
-    preparation.finish();
-    if (!ready) return Result::HostIo;
-    const std::shared_ptr<Comm::CommChannel> current = currentChannel();
-    if (!current) return Result::HostIo;
-    std::unique_ptr<T> transaction(new T(current.get(), extra...));
+    Turn turn(*this);
+    if (!check_comm_ready()) return Result::HostIo;
+    Comm::CommChannel* const current = channel.get();
+    std::unique_ptr<T> transaction(new T(current, extra...));
     fill(transaction->request);
-    bool valid = false;
     std::string line = transaction->request.pullMessageToSend();
-    int result = Result::InvalidArgument;
-    if (!line.empty()) {
-        // The reply recognises exactly what went out as its echo.
-        transaction->response.setSentLine(line);
-        // Stale input goes before the request is written: a quick answer must stay.
-        current->purgeCommPort();
-        // The line goes with the send, not at the end of the receive: a large request
-        // must not be held twice while the reply is read.
-        const bool sent = current->sendLine(std::move(line));
-        if (sent && current->receiveFromChannel(transaction->response)) valid = transaction->validateTransaction();
-        result = transaction->response.code;
-        // Inside: a request refused for its inputs copies nothing, as on -8.
-        if (valid || when == Copy::Always) out(*transaction);
-    }
-    return result;
+    // Overwritten when the operation ends: a line may carry the erase key.
+    const Transactions::Messages::detail::WipedText wipedLine(line);
+    // Inside: a request refused for its inputs is not sent and copies nothing, as on -8.
+    if (line.empty()) return Result::InvalidArgument;
+    // Stale input goes before the request is written: a quick answer must stay.
+    current->purgeCommPort();
+    const bool sent = current->sendLine(line);
+    turn.requestWritten();
+    // The reply's echo is exactly the line that went out, kept here for the exchange.
+    bool valid = false;
+    if (sent && current->receiveReply(transaction->response, line))
+        valid = transaction->validateTransaction();
+    if (valid || when == Copy::Always) out(*transaction);
+    return transaction->response.code;
 }
 
 template <class T, class Fill>

@@ -6,41 +6,35 @@
 namespace NuboLib {
 namespace Transactions {
 
-// A command that returns one image. Valid once it holds a whole image, whatever the
-// code: an image that failed its CRC-32 still reaches the caller, together with -7.
-template <class EnvioX, class RetornoX>
-class ImageCapture : public Transaction<EnvioX, RetornoX> {
-public:
-    using Transaction<EnvioX, RetornoX>::Transaction;
-    bool validateTransaction() override {
-        return !this->response.text.empty() && this->response.holdsImage();
-    }
-};
+// The four image commands are valid once they hold a whole image, whatever the code:
+// an image that failed its CRC-32 still reaches the caller, together with -7.
 
 // Captures once a finger lies on the sensor; crops.
-class DACTA_API GetDedo
-    : public ImageCapture<Messages::EnvioGetDedo, Messages::RetornoGetDedo> {
+class DACTA_API GetDedo : public Transaction<Messages::EnvioGetDedo, Messages::RetornoGetDedo> {
 public:
     explicit GetDedo(Comm::CommChannel* channel);
+    bool validateTransaction() override;
 };
 
 // Captures at once, finger or not; crops.
 class DACTA_API GetDedoImmediate
-    : public ImageCapture<Messages::EnvioGetDedoImmediate, Messages::RetornoGetDedoImmediate> {
+    : public Transaction<Messages::EnvioGetDedoImmediate, Messages::RetornoGetDedoImmediate> {
 public:
     explicit GetDedoImmediate(Comm::CommChannel* channel);
+    bool validateTransaction() override;
 };
 
-class DACTA_API GetRawImage
-    : public ImageCapture<Messages::EnvioGetRawImage, Messages::RetornoGetRawImage> {
+class DACTA_API GetRawImage : public Transaction<Messages::EnvioGetRawImage, Messages::RetornoGetRawImage> {
 public:
     explicit GetRawImage(Comm::CommChannel* channel);
+    bool validateTransaction() override;
 };
 
 class DACTA_API GetAdjustedImage
-    : public ImageCapture<Messages::EnvioGetAdjustedImage, Messages::RetornoGetAdjustedImage> {
+    : public Transaction<Messages::EnvioGetAdjustedImage, Messages::RetornoGetAdjustedImage> {
 public:
     explicit GetAdjustedImage(Comm::CommChannel* channel);
+    bool validateTransaction() override;
 };
 
 // Captures an image together with the template the reader computes from it.

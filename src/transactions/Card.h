@@ -7,26 +7,19 @@
 namespace NuboLib {
 namespace Transactions {
 
-// Valid once a non-zero card number arrived, whatever the code: 0 means no card.
-template <class EnvioX, class RetornoX>
-class CardRead : public Transaction<EnvioX, RetornoX> {
-public:
-    using Transaction<EnvioX, RetornoX>::Transaction;
-    bool validateTransaction() override {
-        return this->response.cardNumber != 0 && !this->response.text.empty();
-    }
-};
-
 // The number of the Mifare card held to the reader.
-class DACTA_API GetMifare : public CardRead<Messages::EnvioGetMifare, Messages::RetornoGetMifare> {
+// Valid once a non-zero card number arrived, whatever the code: 0 means no card.
+class DACTA_API GetMifare : public Transaction<Messages::EnvioGetMifare, Messages::RetornoGetMifare> {
 public:
     explicit GetMifare(Comm::CommChannel* channel);
+    bool validateTransaction() override;
 };
 
 // The number of the RFID card held to the reader.
-class DACTA_API GetRfid : public CardRead<Messages::EnvioGetRfid, Messages::RetornoGetRfid> {
+class DACTA_API GetRfid : public Transaction<Messages::EnvioGetRfid, Messages::RetornoGetRfid> {
 public:
     explicit GetRfid(Comm::CommChannel* channel);
+    bool validateTransaction() override;
 };
 
 }  // namespace Transactions

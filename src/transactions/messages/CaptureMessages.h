@@ -44,59 +44,12 @@ inline void dropLastRows(unsigned int& height, unsigned int width, std::vector<u
     const std::uint64_t kept = static_cast<std::uint64_t>(width) * height;
     if (image.size() > kept) image.resize(static_cast<std::size_t>(kept));
 }
+
+// An image a host may read width x height bytes from.
+inline bool holdsImage(unsigned int width, unsigned int height, const std::vector<unsigned char>& image) {
+    return !image.empty() && width != 0 && height != 0 && imageComplete(width, height, image.size());
+}
 }  // namespace detail
-
-// A reply whose fields 1 to 5 are the image reply: code, width, height, the CRC-32 of
-// the pixels' base64 text and that text. The replies add only their keyword's request,
-// whether they crop, and any fields after the fifth.
-template <class EnvioX>
-class ImageReply : public ReplyTo<EnvioX> {
-public:
-    unsigned int width = 0;
-    unsigned int height = 0;
-    std::vector<unsigned char> image;
-
-    // An image a host may read width x height bytes from.
-    bool holdsImage() const {
-        return !image.empty() && width != 0 && height != 0 &&
-               detail::imageComplete(width, height, image.size());
-    }
-
-protected:
-    // Made public by the replies that crop.
-    void cropImage(unsigned int rows) { detail::dropLastRows(height, width, image, rows); }
-
-    // Converts fields 1 to 5 (`code` is already converted) and checks the pixels. An
-    // image shorter than width x height is a payload error like a CRC-32 mismatch, so
-    // no short buffer is ever handed on; only a sound image with a code of 0 or more
-    // is cropped, by 20 rows.
-    // The fields are views into `text`: the pixels are decoded and checked in place.
-    void convertImage(std::vector<std::string_view>& fields, bool crops) {
-        width = Utils::to_u32(std::string(fields[1]));
-        height = Utils::to_u32(std::string(fields[2]));
-        image = Utils::base64_decode(fields[4].data(), fields[4].size());
-        this->checkPayload(fields[4], fields[3]);
-        if (this->code < 0) return;  // the reader's error, or the CRC-32 failed
-        if (!detail::imageComplete(width, height, image.size())) {
-            this->code = Result::UsbCommunication;
-        } else if (crops) {
-            cropImage(20);
-        }
-    }
-
-    void clearImage() {
-        width = 0;
-        height = 0;
-        std::vector<unsigned char>().swap(image);  // releases the pixels' storage too
-    }
-
-    // The whole image reply: exactly five fields.
-    void parseImageReply(const std::string& received, bool crops) {
-        this->parseReplyInPlace(
-            received, 5, [this, crops](std::vector<std::string_view>& f) { convertImage(f, crops); },
-            [this] { clearImage(); });
-    }
-};
 
 class DACTA_API EnvioGetDedo : public SendMessageBase {
 public:
@@ -118,26 +71,50 @@ public:
     std::string pullMessageToSend() override;
 };
 
-class DACTA_API RetornoGetDedo : public ImageReply<EnvioGetDedo> {
+// The image reply: code, width, height, the CRC-32 of the pixels' base64 text and
+// that text. GetDedo and GetDedoImmediate crop by 20 rows.
+class DACTA_API RetornoGetDedo : public ReceiveMessageBase {
 public:
-    using ImageReply::cropImage;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    std::vector<unsigned char> image;
+    EnvioGetDedo* request = nullptr;
+
+    // Drops the last `rows` rows of an image taller than 300 rows.
+    void cropImage(unsigned int rows);
     void pushReceivedMessage(std::string& received) override;
 };
 
-class DACTA_API RetornoGetDedoImmediate : public ImageReply<EnvioGetDedoImmediate> {
+class DACTA_API RetornoGetDedoImmediate : public ReceiveMessageBase {
 public:
-    using ImageReply::cropImage;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    std::vector<unsigned char> image;
+    EnvioGetDedoImmediate* request = nullptr;
+
+    // Drops the last `rows` rows of an image taller than 300 rows.
+    void cropImage(unsigned int rows);
     void pushReceivedMessage(std::string& received) override;
 };
 
 // The raw and the adjusted image are handed on whole: no crop.
-class DACTA_API RetornoGetRawImage : public ImageReply<EnvioGetRawImage> {
+class DACTA_API RetornoGetRawImage : public ReceiveMessageBase {
 public:
+    unsigned int width = 0;
+    unsigned int height = 0;
+    std::vector<unsigned char> image;
+    EnvioGetRawImage* request = nullptr;
+
     void pushReceivedMessage(std::string& received) override;
 };
 
-class DACTA_API RetornoGetAdjustedImage : public ImageReply<EnvioGetAdjustedImage> {
+class DACTA_API RetornoGetAdjustedImage : public ReceiveMessageBase {
 public:
+    unsigned int width = 0;
+    unsigned int height = 0;
+    std::vector<unsigned char> image;
+    EnvioGetAdjustedImage* request = nullptr;
+
     void pushReceivedMessage(std::string& received) override;
 };
 
@@ -147,12 +124,16 @@ public:
 };
 
 // Fields 1 to 5 are the image reply, then quality, the template's CRC-32 and the template.
-class DACTA_API RetornoGetFingerprint : public ImageReply<EnvioGetFingerprint> {
+class DACTA_API RetornoGetFingerprint : public ReceiveMessageBase {
 public:
     int quality = 0;
     std::string templateText;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    std::vector<unsigned char> image;
+    EnvioGetFingerprint* request = nullptr;
 
-    using ImageReply::cropImage;
+    void cropImage(unsigned int rows);
     // A failure after the image resets the image fields only: quality and the
     // template keep what was stored.
     void pushReceivedMessage(std::string& received) override;
@@ -176,10 +157,11 @@ public:
 };
 
 // Code, quality, the template's CRC-32 and the template.
-class DACTA_API RetornoExtractTemplate : public ReplyTo<EnvioExtractTemplate> {
+class DACTA_API RetornoExtractTemplate : public ReceiveMessageBase {
 public:
     int quality = 0;
     std::string templateText;
+    EnvioExtractTemplate* request = nullptr;
 
     void pushReceivedMessage(std::string& received) override;
 };

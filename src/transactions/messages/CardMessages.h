@@ -10,21 +10,6 @@ namespace NuboLib {
 namespace Transactions {
 namespace Messages {
 
-// Code and card number, the number as the reader writes it: unsigned decimal over
-// the whole 64-bit range, no checksum. A failed conversion leaves the number 0.
-template <class EnvioX>
-class CardReply : public ReplyTo<EnvioX> {
-public:
-    unsigned long long cardNumber = 0;
-
-protected:
-    void parseCardReply(const std::string& received) {
-        this->parseReply(
-            received, 2, [this](std::vector<std::string>& f) { cardNumber = Utils::to_u64(f[1]); },
-            [this] { cardNumber = 0; });
-    }
-};
-
 class DACTA_API EnvioGetMifare : public SendMessageBase {
 public:
     std::string pullMessageToSend() override;
@@ -35,13 +20,21 @@ public:
     std::string pullMessageToSend() override;
 };
 
-class DACTA_API RetornoGetMifare : public CardReply<EnvioGetMifare> {
+// Code and card number, the number as the reader writes it: unsigned decimal over
+// the whole 64-bit range, no checksum. A failed conversion leaves the number 0.
+class DACTA_API RetornoGetMifare : public ReceiveMessageBase {
 public:
+    unsigned long long cardNumber = 0;
+    EnvioGetMifare* request = nullptr;
+
     void pushReceivedMessage(std::string& received) override;
 };
 
-class DACTA_API RetornoGetRfid : public CardReply<EnvioGetRfid> {
+class DACTA_API RetornoGetRfid : public ReceiveMessageBase {
 public:
+    unsigned long long cardNumber = 0;
+    EnvioGetRfid* request = nullptr;
+
     void pushReceivedMessage(std::string& received) override;
 };
 

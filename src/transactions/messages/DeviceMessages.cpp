@@ -7,13 +7,13 @@ namespace Transactions {
 namespace Messages {
 
 std::string EnvioWaitNoFinger::pullMessageToSend() { return "WaitNoFinger"; }
-void RetornoWaitNoFinger::pushReceivedMessage(std::string& received) { parseStatusOnly(received); }
+void RetornoWaitNoFinger::pushReceivedMessage(std::string& received) { parseStatusOnly(received, request); }
 
 std::string EnvioGetDeviceIdentification::pullMessageToSend() { return "GetDeviceIdentification"; }
 
 void RetornoGetDeviceIdentification::pushReceivedMessage(std::string& received) {
     parseReply(
-        received, 0,
+        received, request, 0,
         [this](std::vector<std::string>& f) {
             identity1 = f.at(1);
             identity2 = f.at(2);
@@ -30,7 +30,9 @@ void EnvioSetRsxxxMode::set_mode(int value) { mode = value; }
 int EnvioSetRsxxxMode::get_mode() const { return mode; }
 std::string EnvioSetRsxxxMode::pullMessageToSend() { return Utils::to_pipe(std::string("SetRsxxxMode"), mode); }
 
-void RetornoSetRsxxxMode::pushReceivedMessage(std::string& received) { parseStatusOnly(received); }
+void RetornoSetRsxxxMode::pushReceivedMessage(std::string& received) {
+    parseStatusOnly(received, request);
+}
 
 std::string EnvioCancel::pullMessageToSend() { return "CancelCapture"; }
 

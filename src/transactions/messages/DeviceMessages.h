@@ -17,8 +17,10 @@ public:
     std::string pullMessageToSend() override;
 };
 
-class DACTA_API RetornoWaitNoFinger : public ReplyTo<EnvioWaitNoFinger> {
+class DACTA_API RetornoWaitNoFinger : public ReceiveMessageBase {
 public:
+    EnvioWaitNoFinger* request = nullptr;
+
     void pushReceivedMessage(std::string& received) override;
 };
 
@@ -29,11 +31,12 @@ public:
 
 // Code and three identification texts, passed on byte for byte. Fields after the
 // fourth are ignored; fewer than four fail the whole reply (code -1, texts empty).
-class DACTA_API RetornoGetDeviceIdentification : public ReplyTo<EnvioGetDeviceIdentification> {
+class DACTA_API RetornoGetDeviceIdentification : public ReceiveMessageBase {
 public:
     std::string identity1;
     std::string identity2;
     std::string identity3;
+    EnvioGetDeviceIdentification* request = nullptr;
 
     void pushReceivedMessage(std::string& received) override;
 };
@@ -47,8 +50,10 @@ public:
     std::string pullMessageToSend() override;
 };
 
-class DACTA_API RetornoSetRsxxxMode : public ReplyTo<EnvioSetRsxxxMode> {
+class DACTA_API RetornoSetRsxxxMode : public ReceiveMessageBase {
 public:
+    EnvioSetRsxxxMode* request = nullptr;
+
     void pushReceivedMessage(std::string& received) override;
 };
 

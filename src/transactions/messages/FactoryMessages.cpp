@@ -17,7 +17,7 @@ std::string EnvioGravar::pullMessageToSend() {
     return Utils::to_pipe(std::string("Gravar"), serialNumber, date);
 }
 
-void RetornoGravar::pushReceivedMessage(std::string& received) { parseStatusOnly(received); }
+void RetornoGravar::pushReceivedMessage(std::string& received) { parseStatusOnly(received, request); }
 
 void EnvioCalibrar::setInitialX(int value) { initialX = value; }
 void EnvioCalibrar::setInitialY(int value) { initialY = value; }
@@ -34,7 +34,7 @@ std::string EnvioCalibrar::pullMessageToSend() {
     return Utils::to_pipe(std::string("Calibrar"), initialX, initialY, finalWidth, finalHeight);
 }
 
-void RetornoCalibrar::pushReceivedMessage(std::string& received) { parseStatusOnly(received); }
+void RetornoCalibrar::pushReceivedMessage(std::string& received) { parseStatusOnly(received, request); }
 
 EnvioErase::~EnvioErase() { detail::wipe(key); }
 
@@ -55,16 +55,16 @@ std::string EnvioErase::pullMessageToSend() {
     return line;
 }
 
-RetornoErase::~RetornoErase() {
-    detail::wipe(sentLine);
-    detail::wipe(text);  // a result line that was not the echo may still carry the key
-}
+// A result line that was not the echo may still carry the key.
+RetornoErase::~RetornoErase() { detail::wipe(text); }
 
-void RetornoErase::pushReceivedMessage(std::string& received) { parseStatusOnly(received); }
+void RetornoErase::pushReceivedMessage(std::string& received) { parseStatusOnly(received, request); }
 
 std::string EnvioFinalizarFabricacao::pullMessageToSend() { return "FinalizarFabricacao"; }
 
-void RetornoFinalizarFabricacao::pushReceivedMessage(std::string& received) { parseStatusOnly(received); }
+void RetornoFinalizarFabricacao::pushReceivedMessage(std::string& received) {
+    parseStatusOnly(received, request);
+}
 
 }  // namespace Messages
 }  // namespace Transactions

@@ -51,8 +51,10 @@ public:
     std::string pullMessageToSend() override;
 };
 
-class DACTA_API RetornoGravar : public ReplyTo<EnvioGravar> {
+class DACTA_API RetornoGravar : public ReceiveMessageBase {
 public:
+    EnvioGravar* request = nullptr;
+
     void pushReceivedMessage(std::string& received) override;
 };
 
@@ -77,8 +79,10 @@ public:
     std::string pullMessageToSend() override;
 };
 
-class DACTA_API RetornoCalibrar : public ReplyTo<EnvioCalibrar> {
+class DACTA_API RetornoCalibrar : public ReceiveMessageBase {
 public:
+    EnvioCalibrar* request = nullptr;
+
     void pushReceivedMessage(std::string& received) override;
 };
 
@@ -95,9 +99,11 @@ public:
     std::string pullMessageToSend() override;
 };
 
-// Holds the sent line, and so the key: overwritten when the reply goes.
-class DACTA_API RetornoErase : public ReplyTo<EnvioErase> {
+// A result line may hold the key: overwritten when the reply goes.
+class DACTA_API RetornoErase : public ReceiveMessageBase {
 public:
+    EnvioErase* request = nullptr;
+
     ~RetornoErase() override;
     void pushReceivedMessage(std::string& received) override;
 };
@@ -107,8 +113,10 @@ public:
     std::string pullMessageToSend() override;
 };
 
-class DACTA_API RetornoFinalizarFabricacao : public ReplyTo<EnvioFinalizarFabricacao> {
+class DACTA_API RetornoFinalizarFabricacao : public ReceiveMessageBase {
 public:
+    EnvioFinalizarFabricacao* request = nullptr;
+
     void pushReceivedMessage(std::string& received) override;
 };
 

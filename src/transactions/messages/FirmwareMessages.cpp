@@ -82,7 +82,7 @@ std::string EnvioUpdateFirmware::pullMessageToSend() {
     return line;
 }
 
-void RetornoUpdateFirmware::pushReceivedMessage(std::string& received) { parseStatusOnly(received); }
+void RetornoUpdateFirmware::pushReceivedMessage(std::string& received) { parseStatusOnly(received, request); }
 
 }  // namespace Messages
 }  // namespace Transactions

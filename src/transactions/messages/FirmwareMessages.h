@@ -29,8 +29,10 @@ public:
     std::string pullMessageToSend() override;
 };
 
-class DACTA_API RetornoUpdateFirmware : public ReplyTo<EnvioUpdateFirmware> {
+class DACTA_API RetornoUpdateFirmware : public ReceiveMessageBase {
 public:
+    EnvioUpdateFirmware* request = nullptr;
+
     void pushReceivedMessage(std::string& received) override;
 };
 

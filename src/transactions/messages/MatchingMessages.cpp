@@ -20,7 +20,7 @@ std::string EnvioIdentifyBio::pullMessageToSend() { return "IdentifyBio"; }
 
 void RetornoIdentifyBio::pushReceivedMessage(std::string& received) {
     parseReply(
-        received, 4,
+        received, request, 4,
         [this](std::vector<std::string>& f) {
             id = Utils::to_ll(f[1]);
             firstValue = lowWord(f[2]);
@@ -41,7 +41,7 @@ std::string EnvioMatchFingerprint::pullMessageToSend() {
 
 void RetornoMatchFingerprint::pushReceivedMessage(std::string& received) {
     parseReply(
-        received, 3,
+        received, request, 3,
         [this](std::vector<std::string>& f) {
             firstValue = Utils::to_int(f[1]);
             secondValue = Utils::to_int(f[2]);
@@ -63,7 +63,7 @@ std::string EnvioMatchTemplateByID::pullMessageToSend() {
 void RetornoMatchTemplateByID::pushReceivedMessage(std::string& received) {
     // A failed conversion leaves the score as it was.
     parseReply(
-        received, 2, [this](std::vector<std::string>& f) { score = Utils::to_int(f[1]); }, [] {});
+        received, request, 2, [this](std::vector<std::string>& f) { score = Utils::to_int(f[1]); }, [] {});
 }
 
 void EnvioMatchTemplates::setT1(const std::string& value) { t1 = value; }
@@ -76,7 +76,7 @@ std::string EnvioMatchTemplates::pullMessageToSend() {
 
 void RetornoMatchTemplates::pushReceivedMessage(std::string& received) {
     parseReply(
-        received, 2, [this](std::vector<std::string>& f) { score = Utils::to_int(f[1]); }, [] {});
+        received, request, 2, [this](std::vector<std::string>& f) { score = Utils::to_int(f[1]); }, [] {});
 }
 
 void EnvioMergeTemplates::setT1(const std::string& value) { t1 = value; }
@@ -91,7 +91,7 @@ std::string EnvioMergeTemplates::pullMessageToSend() {
 void RetornoMergeTemplates::pushReceivedMessage(std::string& received) {
     // An empty template is no error of its own: its CRC-32 is 0.
     parseReply(
-        received, 3,
+        received, request, 3,
         [this](std::vector<std::string>& f) {
             templateText = std::move(f[2]);
             checkPayload(templateText, f[1]);

@@ -19,11 +19,12 @@ public:
 
 // Identified id, then the reader's two numbers. The two arrive as 64-bit values
 // and keep their low 32 bits.
-class DACTA_API RetornoIdentifyBio : public ReplyTo<EnvioIdentifyBio> {
+class DACTA_API RetornoIdentifyBio : public ReceiveMessageBase {
 public:
     long long id = -1;
     int firstValue = 0;
     int secondValue = 0;
+    EnvioIdentifyBio* request = nullptr;
 
     void pushReceivedMessage(std::string& received) override;
 };
@@ -36,10 +37,11 @@ public:
     std::string pullMessageToSend() override;
 };
 
-class DACTA_API RetornoMatchFingerprint : public ReplyTo<EnvioMatchFingerprint> {
+class DACTA_API RetornoMatchFingerprint : public ReceiveMessageBase {
 public:
     int firstValue = 0;
     int secondValue = 0;
+    EnvioMatchFingerprint* request = nullptr;
 
     void pushReceivedMessage(std::string& received) override;
 };
@@ -56,9 +58,10 @@ public:
     std::string pullMessageToSend() override;
 };
 
-class DACTA_API RetornoMatchTemplateByID : public ReplyTo<EnvioMatchTemplateByID> {
+class DACTA_API RetornoMatchTemplateByID : public ReceiveMessageBase {
 public:
     int score = 0;
+    EnvioMatchTemplateByID* request = nullptr;
 
     void pushReceivedMessage(std::string& received) override;
 };
@@ -74,9 +77,10 @@ public:
     std::string pullMessageToSend() override;
 };
 
-class DACTA_API RetornoMatchTemplates : public ReplyTo<EnvioMatchTemplates> {
+class DACTA_API RetornoMatchTemplates : public ReceiveMessageBase {
 public:
     int score = 0;
+    EnvioMatchTemplates* request = nullptr;
 
     void pushReceivedMessage(std::string& received) override;
 };
@@ -96,9 +100,10 @@ public:
 
 // Code, the merged template's CRC-32 and the template, kept as received: a
 // mismatch gives -7 with the template still there.
-class DACTA_API RetornoMergeTemplates : public ReplyTo<EnvioMergeTemplates> {
+class DACTA_API RetornoMergeTemplates : public ReceiveMessageBase {
 public:
     std::string templateText;
+    EnvioMergeTemplates* request = nullptr;
 
     void pushReceivedMessage(std::string& received) override;
 };

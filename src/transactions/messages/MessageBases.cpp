@@ -11,14 +11,19 @@ namespace Messages {
 SendMessageBase::~SendMessageBase() = default;
 ReceiveMessageBase::~ReceiveMessageBase() = default;
 
-void ReceiveMessageBase::setSentLine(std::string line) {
-    // The reply drops '\r' and the channel '\n': neither can be in an echo.
-    sentLine = Utils::strip_line_ends(std::move(line));
-    sentLineKnown = true;
-}
+namespace {
 
-bool ReceiveMessageBase::isEcho(const char* begin, const char* end) {
-    const std::string& echo = sentLineKnown ? sentLine : expectedEcho();
+// The text the channel handed over while its reply parses it, with what the channel
+// already took of the echo. Kept per thread, outside the reply: a parse runs on the
+// channel's thread, within takeText.
+struct Handover {
+    std::string* received;
+    int echoLines;
+};
+thread_local const Handover* handover = nullptr;
+
+// Whether the line [begin, end), its '\r' left out, equals `echo` (which has none).
+bool sameAsEcho(const char* begin, const char* end, const std::string& echo) {
     const auto length = static_cast<std::size_t>(end - begin);
     if (std::memchr(begin, '\r', length) == nullptr)
         return length == echo.size() && std::memcmp(begin, echo.data(), length) == 0;
@@ -31,12 +36,15 @@ bool ReceiveMessageBase::isEcho(const char* begin, const char* end) {
     return at == echo.size();
 }
 
-void ReceiveMessageBase::takeReceivedMessage(std::string&& received) {
-    struct Release {
-        std::string*& own;
-        ~Release() { own = nullptr; }
-    } release{ownReceived};
-    ownReceived = &received;
+}  // namespace
+
+void ReceiveMessageBase::takeText(std::string&& received, int echoLines) {
+    const Handover mine{&received, echoLines};
+    struct Restore {
+        const Handover* saved;
+        ~Restore() { handover = saved; }
+    } restore{handover};
+    handover = &mine;
     pushReceivedMessage(received);
 }
 
@@ -67,7 +75,9 @@ void appendWithoutCarriageReturns(std::string& line, const char* begin, const ch
 }
 }  // namespace
 
-bool ReceiveMessageBase::selectResultLine(const std::string& received, std::string& line) {
+bool ReceiveMessageBase::selectResultLine(const std::string& received, Comm::ICommSendMessage* request,
+                                          std::string& line) {
+    const Handover* const own = handover && handover->received == &received ? handover : nullptr;
     // The lines as getline reads them; beyond two, only that there are more counts.
     std::size_t begins[2] = {0, 0}, ends[2] = {0, 0};
     int lines = 0;
@@ -81,22 +91,36 @@ bool ReceiveMessageBase::selectResultLine(const std::string& received, std::stri
         start = end + 1;
     }
     const char* const base = received.data();
-    int chosen;
-    if (lines == 1) {
-        if (isEcho(base + begins[0], base + ends[0])) return false;
-        chosen = 0;
-    } else if (lines == 2) {
-        if (!isEcho(base + begins[0], base + ends[0])) return false;
-        chosen = 1;
+    int chosen = 0;
+    if (own && own->echoLines >= 0) {
+        // The echo is off the front already: one line after at most one echo.
+        if (lines != 1 || own->echoLines > 1) return false;
     } else {
-        return false;
+        // Built only when a line has to be compared with it.
+        std::string echo;
+        bool built = false;
+        auto isEcho = [&](int at) {
+            if (!built) {
+                if (request) echo = Utils::strip_line_ends(request->pullMessageToSend());
+                built = true;
+            }
+            return sameAsEcho(base + begins[at], base + ends[at], echo);
+        };
+        if (lines == 1) {
+            if (isEcho(0)) return false;
+        } else if (lines == 2) {
+            if (!isEcho(0)) return false;
+            chosen = 1;
+        } else {
+            return false;
+        }
     }
     const std::size_t begin = begins[chosen], end = ends[chosen];
     // A text handed over is cut down to its result line, unless the line is a small
     // part of it (a long echo before a short result).
-    if (ownReceived == &received && end - begin >= ownReceived->capacity() / 2) {
-        keepWithoutCarriageReturns(*ownReceived, begin, end);
-        line = std::move(*ownReceived);
+    if (own && end - begin >= received.capacity() / 2) {
+        keepWithoutCarriageReturns(*own->received, begin, end);
+        line = std::move(*own->received);
     } else {
         line.clear();
         appendWithoutCarriageReturns(line, base + begin, base + end);
@@ -119,8 +143,8 @@ void ReceiveMessageBase::splitFields(const std::string& line, std::vector<std::s
     }
 }
 
-void ReceiveMessageBase::parseStatusOnly(const std::string& received) {
-    parseReply(received, 1, [](std::vector<std::string>&) {}, [] {});
+void ReceiveMessageBase::parseStatusOnly(const std::string& received, Comm::ICommSendMessage* request) {
+    parseReply(received, request, 1, [](std::vector<std::string>&) {}, [] {});
 }
 
 void ReceiveMessageBase::checkPayload(std::string_view payload, std::string_view checksumField) {

@@ -41,7 +41,7 @@ std::string EnvioSetConfig::pullMessageToSend() {
 
 void RetornoSetConfig::pushReceivedMessage(std::string& received) {
     std::string line;
-    if (!selectResultLine(received, line)) return;
+    if (!selectResultLine(received, request, line)) return;
     // The request was empty: what the reader answered is not about this setting.
     if (request == nullptr || !valueAccepted(request->getConfig(), request->getValue())) {
         code = Result::InvalidArgument;
@@ -62,7 +62,7 @@ std::string EnvioGetConfig::pullMessageToSend() {
 
 void RetornoGetConfig::pushReceivedMessage(std::string& received) {
     std::string line;
-    if (!selectResultLine(received, line)) return;
+    if (!selectResultLine(received, request, line)) return;
     if (request == nullptr || ConfigUtil::config_params.count(request->getConfig()) == 0) {
         code = Result::InvalidArgument;
         return;

@@ -31,8 +31,10 @@ public:
 
 // The code alone. A reply to a request that came out empty gives -4, whatever the
 // reader said.
-class DACTA_API RetornoSetConfig : public ReplyTo<EnvioSetConfig> {
+class DACTA_API RetornoSetConfig : public ReceiveMessageBase {
 public:
+    EnvioSetConfig* request = nullptr;
+
     void pushReceivedMessage(std::string& received) override;
 };
 
@@ -48,9 +50,10 @@ public:
 
 // Code and value, exactly two fields; the value as the reader sent it. A reply to a
 // request for an id outside the table gives -4.
-class DACTA_API RetornoGetConfig : public ReplyTo<EnvioGetConfig> {
+class DACTA_API RetornoGetConfig : public ReceiveMessageBase {
 public:
     std::string value;
+    EnvioGetConfig* request = nullptr;
 
     void pushReceivedMessage(std::string& received) override;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "comm/ICommReceiveMessage.h"
+#include "comm/ICommSendMessage.h"
 #include "transactions/ResultCodes.h"
 #include "dacta_export.h"
 #include "utils/Utils.h"
@@ -17,7 +18,8 @@ namespace Transactions {
 namespace Messages {
 
 // Base of every reply: the accepted result line and the result code, with the
-// rules all replies share.
+// rules all replies share. A reply's `request` (declared last by each reply) gives
+// its echo; the parse helpers take it from there.
 class DACTA_API ReceiveMessageBase : public Comm::ICommReceiveMessage {
 public:
     std::string text;
@@ -25,46 +27,39 @@ public:
 
     ~ReceiveMessageBase() override;
 
-    // The line the road sent: from now on the echo this reply recognises, so that
-    // nothing is rebuilt (a request can be an encoded image or a whole file).
-    void setSentLine(std::string line);
-
-    // Parses like pushReceivedMessage, and the result line is taken out of `received`
-    // instead of being copied.
-    void takeReceivedMessage(std::string&& received) override;
+    // The channel's way in, beside pushReceivedMessage: the text is the reply's to
+    // take apart, so a large result line is moved out of it rather than copied.
+    // `echoLines` >= 0: the channel already took that many lines of the echo of the
+    // line sent off the text's front, so none is rebuilt here. -1: the text is whole.
+    void takeText(std::string&& received, int echoLines);
 
 protected:
     ReceiveMessageBase() = default;
 
-    // Whether the received line [begin, end), its '\r' left out, is the echo of the
-    // request: the sent line when known, else what expectedEcho() gives.
-    bool isEcho(const char* begin, const char* end);
-
-    bool sentLineKnown = false;
-    std::string sentLine;
-
     // Picks the result line out of the received text: one line that is not the
-    // echo, or the echo followed by one line. False when there is none or it is
-    // empty. Failures here (memory, the request's own line) reach the caller.
-    bool selectResultLine(const std::string& received, std::string& line);
+    // echo of `request`, or the echo followed by one line. False when there is none
+    // or it is empty. Failures here (memory, the request's own line) reach the caller.
+    bool selectResultLine(const std::string& received, Comm::ICommSendMessage* request, std::string& line);
 
     // The whole reply rule: stores the result line in `text`, splits it and, when it
     // holds `count` fields (any number when `count` is 0), converts field 1 into
     // `code` and hands the fields to `convert`. A std::exception raised from the
     // storing on empties `text`, sets `code` to -1 and then calls `reset`.
     template <class Convert, class Reset>
-    void parseReply(const std::string& received, std::size_t count, Convert convert, Reset reset) {
+    void parseReply(const std::string& received, Comm::ICommSendMessage* request, std::size_t count,
+                    Convert convert, Reset reset) {
         std::string line;
-        if (!selectResultLine(received, line)) return;
+        if (!selectResultLine(received, request, line)) return;
         parseLine(std::move(line), count, convert, reset);
     }
 
     // The same rule with the fields as views into `text`, for replies whose payload
     // is large: it is checked and decoded where it lies, never copied.
     template <class Convert, class Reset>
-    void parseReplyInPlace(const std::string& received, std::size_t count, Convert convert, Reset reset) {
+    void parseReplyInPlace(const std::string& received, Comm::ICommSendMessage* request, std::size_t count,
+                           Convert convert, Reset reset) {
         std::string line;
-        if (!selectResultLine(received, line)) return;
+        if (!selectResultLine(received, request, line)) return;
         storeAndConvert<std::string_view>(std::move(line), count, convert, reset);
     }
 
@@ -76,16 +71,24 @@ protected:
     }
 
     // A reply whose result line is the result code alone.
-    void parseStatusOnly(const std::string& received);
+    void parseStatusOnly(const std::string& received, Comm::ICommSendMessage* request);
+
+    // The image reply's fields 2 to 5 (`code` is already converted) into the reply's
+    // own members, the pixels checked: an image shorter than width x height is a
+    // payload error like a CRC-32 mismatch, so no short buffer is ever handed on.
+    // Only a sound image with a code of 0 or more is cropped, by 20 rows.
+    void convertImage(std::vector<std::string_view>& fields, unsigned int& width, unsigned int& height,
+                      std::vector<unsigned char>& image, bool crops);
+    // The whole image reply: exactly five fields, as views into `text`; a failure
+    // clears the image.
+    void parseImageReply(const std::string& received, Comm::ICommSendMessage* request, unsigned int& width,
+                         unsigned int& height, std::vector<unsigned char>& image, bool crops);
 
     // A payload arrives with the CRC-32 of its base64 text in the field before it;
     // a mismatch turns a code of 0 or more into -7. The payload is kept either way.
     void checkPayload(std::string_view payload, std::string_view checksumField);
 
 private:
-    // The text handed over by takeReceivedMessage while it is parsed.
-    std::string* ownReceived = nullptr;
-
     static void splitFields(const std::string& line, std::vector<std::string>& fields) {
         Utils::pipe_parse(line, fields);
     }
@@ -106,23 +109,6 @@ private:
             reset();
         }
     }
-};
-
-// A reply bound to the request of its own transaction. Its echo is the line the road
-// sent; a reply used without the road rebuilds it from the request.
-template <class EnvioX>
-class ReplyTo : public ReceiveMessageBase {
-public:
-    EnvioX* request = nullptr;
-
-    const std::string& expectedEcho() override {
-        if (sentLineKnown) return sentLine;
-        rebuiltEcho = request ? Utils::strip_line_ends(request->pullMessageToSend()) : std::string();
-        return rebuiltEcho;
-    }
-
-private:
-    std::string rebuiltEcho;
 };
 
 }  // namespace Messages

@@ -15,7 +15,8 @@ std::string EnvioEnrollBio::pullMessageToSend() { return "EnrollBio"; }
 
 void RetornoEnrollBio::pushReceivedMessage(std::string& received) {
     parseReply(
-        received, 2, [this](std::vector<std::string>& f) { id = Utils::to_ll(f[1]); }, [this] { id = -1; });
+        received, request, 2, [this](std::vector<std::string>& f) { id = Utils::to_ll(f[1]); },
+        [this] { id = -1; });
 }
 
 std::string EnvioEnrollBioWithId::pullMessageToSend() {
@@ -23,7 +24,7 @@ std::string EnvioEnrollBioWithId::pullMessageToSend() {
 }
 
 void RetornoEnrollBioWithId::pushReceivedMessage(std::string& received) {
-    parseStatusOnly(received);
+    parseStatusOnly(received, request);
     // A line kept unconverted had more than one field.
     if (!text.empty() && text.find('|') != std::string::npos) code = Result::UsbCommunication;
 }
@@ -33,18 +34,18 @@ long long EnvioDeleteBio::getId() const { return id; }
 void EnvioDeleteBio::setId(long long value) { id = value; }
 std::string EnvioDeleteBio::pullMessageToSend() { return Utils::to_pipe(std::string("DeleteBio"), id); }
 
-void RetornoDeleteBio::pushReceivedMessage(std::string& received) { parseStatusOnly(received); }
+void RetornoDeleteBio::pushReceivedMessage(std::string& received) { parseStatusOnly(received, request); }
 
 std::string EnvioDeleteAll::pullMessageToSend() { return "DeleteAll"; }
 
-void RetornoDeleteAll::pushReceivedMessage(std::string& received) { parseStatusOnly(received); }
+void RetornoDeleteAll::pushReceivedMessage(std::string& received) { parseStatusOnly(received, request); }
 
 std::string EnvioReadBio::pullMessageToSend() { return "ReadBio"; }
 
 void RetornoReadBio::pushReceivedMessage(std::string& received) {
     int reported = Result::UnknownError;
     parseReply(
-        received, 0,
+        received, request, 0,
         [this, &reported](std::vector<std::string>& f) {
             reported = code;
             if (f.size() < 2) throw std::invalid_argument("no id count");
@@ -66,13 +67,13 @@ std::string EnvioSaveTemplate::pullMessageToSend() {
     return Utils::to_pipe(std::string("SaveTemplate"), id, templateText);
 }
 
-void RetornoSaveTemplate::pushReceivedMessage(std::string& received) { parseStatusOnly(received); }
+void RetornoSaveTemplate::pushReceivedMessage(std::string& received) { parseStatusOnly(received, request); }
 
 std::string EnvioGetTemplate::pullMessageToSend() { return Utils::to_pipe(std::string("GetTemplate"), id); }
 
 void RetornoGetTemplate::pushReceivedMessage(std::string& received) {
     parseReply(
-        received, 3,
+        received, request, 3,
         [this](std::vector<std::string>& f) {
             templateText = std::move(f[2]);
             if (code == Result::Success && templateText.empty()) code = Result::NoTemplateWithId;
@@ -86,7 +87,7 @@ std::string EnvioExtractAll::pullMessageToSend() { return "ExtractAll"; }
 void RetornoExtractAll::pushReceivedMessage(std::string& received) {
     if (templates == nullptr) return;
     std::string line;
-    if (!selectResultLine(received, line)) return;
+    if (!selectResultLine(received, request, line)) return;
     // The code is the second field, so the common rule's conversion does not apply;
     // its catch does, for any exception.
     try {

@@ -26,9 +26,10 @@ public:
 };
 
 // The reader enrols the finger and reports the id it chose.
-class DACTA_API RetornoEnrollBio : public ReplyTo<EnvioEnrollBio> {
+class DACTA_API RetornoEnrollBio : public ReceiveMessageBase {
 public:
     long long id = -1;
+    EnvioEnrollBio* request = nullptr;
 
     void pushReceivedMessage(std::string& received) override;
 };
@@ -42,8 +43,10 @@ public:
 };
 
 // The code alone; a line of any other field count is the reader's fault: -7.
-class DACTA_API RetornoEnrollBioWithId : public ReplyTo<EnvioEnrollBioWithId> {
+class DACTA_API RetornoEnrollBioWithId : public ReceiveMessageBase {
 public:
+    EnvioEnrollBioWithId* request = nullptr;
+
     void pushReceivedMessage(std::string& received) override;
 };
 
@@ -57,8 +60,10 @@ public:
     std::string pullMessageToSend() override;
 };
 
-class DACTA_API RetornoDeleteBio : public ReplyTo<EnvioDeleteBio> {
+class DACTA_API RetornoDeleteBio : public ReceiveMessageBase {
 public:
+    EnvioDeleteBio* request = nullptr;
+
     void pushReceivedMessage(std::string& received) override;
 };
 
@@ -67,8 +72,10 @@ public:
     std::string pullMessageToSend() override;
 };
 
-class DACTA_API RetornoDeleteAll : public ReplyTo<EnvioDeleteAll> {
+class DACTA_API RetornoDeleteAll : public ReceiveMessageBase {
 public:
+    EnvioDeleteAll* request = nullptr;
+
     void pushReceivedMessage(std::string& received) override;
 };
 
@@ -78,10 +85,11 @@ public:
 };
 
 // Code, the number of ids, then the ids.
-class DACTA_API RetornoReadBio : public ReplyTo<EnvioReadBio> {
+class DACTA_API RetornoReadBio : public ReceiveMessageBase {
 public:
     std::vector<long long> ids;
     int count = -1;
+    EnvioReadBio* request = nullptr;
 
     // A list that does not add up is corrupt: it gives -1, not a code of 0 with no
     // ids, which would tell the host its database is empty. A negative code that
@@ -100,8 +108,10 @@ public:
     std::string pullMessageToSend() override;
 };
 
-class DACTA_API RetornoSaveTemplate : public ReplyTo<EnvioSaveTemplate> {
+class DACTA_API RetornoSaveTemplate : public ReceiveMessageBase {
 public:
+    EnvioSaveTemplate* request = nullptr;
+
     void pushReceivedMessage(std::string& received) override;
 };
 
@@ -115,9 +125,10 @@ public:
 
 // Code, the template's CRC-32 and the template. A code of 0 without a template is
 // -14; a template that fails its CRC-32 is kept, with -7.
-class DACTA_API RetornoGetTemplate : public ReplyTo<EnvioGetTemplate> {
+class DACTA_API RetornoGetTemplate : public ReceiveMessageBase {
 public:
     std::string templateText;
+    EnvioGetTemplate* request = nullptr;
 
     void pushReceivedMessage(std::string& received) override;
 };
@@ -129,8 +140,9 @@ public:
 
 // A field nobody reads, the code, then pairs of id and template, appended to the
 // caller's list as they are read: a failure keeps the pairs before it.
-class DACTA_API RetornoExtractAll : public ReplyTo<EnvioExtractAll> {
+class DACTA_API RetornoExtractAll : public ReceiveMessageBase {
 public:
+    EnvioExtractAll* request = nullptr;
     std::vector<nubo_template>* templates = nullptr;  // the caller's; null: nothing is parsed
 
     void pushReceivedMessage(std::string& received) override;

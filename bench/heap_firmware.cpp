@@ -1,5 +1,7 @@
 // Peak heap of one DACTA_UpdateFirmware of a large file (1 MB by default), as a
-// multiple of the request line it sends.
+// multiple of the request line it sends: once to a reader that answers at once,
+// once to a reader that echoes the line first (the echo is as large as the line).
+// Exits with 1 when an update fails or its peak passes twice the line.
 //
 // The simulated reader runs in a process of its own (this program again, started
 // with exec and --serve), so that only the library's allocations are counted: by
@@ -24,14 +26,22 @@
 #include "ReplyLines.h"
 #include "SimReader.h"
 #include "dacta.h"
+#include "utils/Utils.h"
 
 namespace {
 
-// The reader: takes the firmware when its CRC-32 matches, says so through `ready`
-// once it listens, and stops when `done` closes.
-int serve(const std::string& link, int ready, int done) {
+// The reader: takes the firmware when its CRC-32 matches (after echoing the line,
+// with `echo`), says so through `ready` once it listens, and stops when `done` closes.
+int serve(const std::string& link, bool echo, int ready, int done) {
     simreader::SimReader sim(link);
     simreader::answerFirmware(sim);
+    if (echo) {
+        sim.on("UpdateFirmware", simreader::Handler([](const std::string& line) {
+                   const std::vector<std::string> f = NuboLib::Utils::string_split(line, '|');
+                   const bool good = f.size() == 3 && f[2] == std::to_string(simreader::crcOf(f[1]));
+                   return simreader::Reply::echoThen(good ? "0\r\n" : "-7\r\n");
+               }));
+    }
     const char byte = 1;
     if (::write(ready, &byte, 1) != 1) return 1;
     ::close(ready);
@@ -48,11 +58,50 @@ bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
     return std::fclose(file) == 0 && ok;
 }
 
+// Twice the line, to the two decimals printed: the allocator's own rounding does not count.
+constexpr double kMaxRatio = 2.005;
+
+struct Measure {
+    int code = -100;
+    long long peak = 0;  // 0: a heap profiler's allocator took the counting one's place
+};
+
+// One update of `file` through a reader process of its own on `link`.
+bool measure(const char* argv0, const std::string& link, const std::string& file, bool echo, Measure& got) {
+    int ready[2], done[2];
+    if (::pipe(ready) != 0 || ::pipe(done) != 0) return false;
+    ::fcntl(ready[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(done[1], F_SETFD, FD_CLOEXEC);
+    const std::string self = heapcount::selfPath(argv0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::string readyFd = std::to_string(ready[1]), doneFd = std::to_string(done[0]);
+        ::execl(self.c_str(), self.c_str(), "--serve", link.c_str(), echo ? "echo" : "plain", readyFd.c_str(),
+                doneFd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    char byte = 0;
+    const bool started = child > 0 && ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    if (started) {
+        DACTA_SetSerialCommPort(link.c_str());
+        const long long before = heapcount::startPeak();
+        got.code = DACTA_UpdateFirmware(file.c_str());
+        got.peak = heapcount::peakBytes.load() - before;
+        DACTA_Terminate();
+    }
+    ::close(done[1]);
+    if (child > 0) ::waitpid(child, nullptr, 0);
+    return started;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string(argv[1]) == "--serve")
-        return serve(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (argc == 6 && std::string(argv[1]) == "--serve")
+        return serve(argv[2], std::string(argv[3]) == "echo", std::atoi(argv[4]), std::atoi(argv[5]));
     const std::size_t size = argc >= 2 ? std::stoul(argv[1]) : 1024 * 1024;
 
     const std::string link = "/tmp/heap_firmware-" + std::to_string(::getpid());
@@ -68,44 +117,26 @@ int main(int argc, char** argv) {
         lineSize = std::string("UpdateFirmware|").size() + payload.size() + 1 +
                    std::to_string(simreader::crcOf(payload)).size();
     }
+    std::printf("firmware file %zu bytes, request line %llu bytes\n", size, lineSize);
 
-    int ready[2], done[2];
-    if (::pipe(ready) != 0 || ::pipe(done) != 0) return 1;
-    ::fcntl(ready[0], F_SETFD, FD_CLOEXEC);
-    ::fcntl(done[1], F_SETFD, FD_CLOEXEC);
-    const std::string self = heapcount::selfPath(argv[0]);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const std::string readyFd = std::to_string(ready[1]), doneFd = std::to_string(done[0]);
-        ::execl(self.c_str(), self.c_str(), "--serve", link.c_str(), readyFd.c_str(), doneFd.c_str(),
-                static_cast<char*>(nullptr));
-        _exit(127);
+    bool allPassed = true;
+    for (const bool echo : {false, true}) {
+        Measure got;
+        const char* reader = echo ? "a reader echoing the line" : "a reader answering at once";
+        if (!measure(argv[0], link, file, echo, got)) {
+            std::fprintf(stderr, "heap_firmware: the simulated reader did not start\n");
+            ::unlink(file.c_str());
+            return 1;
+        }
+        std::printf("%s: code %d\n", reader, got.code);
+        const double ratio = static_cast<double>(got.peak) / static_cast<double>(lineSize);
+        if (got.peak > 0)
+            std::printf("  peak heap during the update: %lld bytes = %.2f x the request line%s\n", got.peak, ratio,
+                        ratio > kMaxRatio ? " (more than 2 x)" : "");
+        else
+            std::printf("  peak heap: see the heap profiler's report\n");
+        allPassed = allPassed && got.code == 0 && ratio <= kMaxRatio;
     }
-    ::close(ready[1]);
-    ::close(done[0]);
-    char byte = 0;
-    if (child < 0 || ::read(ready[0], &byte, 1) != 1) {
-        std::fprintf(stderr, "heap_firmware: the simulated reader did not start\n");
-        ::unlink(file.c_str());
-        return 1;
-    }
-
-    DACTA_SetSerialCommPort(link.c_str());
-    const long long before = heapcount::startPeak();
-    const int code = DACTA_UpdateFirmware(file.c_str());
-    const long long peak = heapcount::peakBytes.load() - before;
-    DACTA_Terminate();
-
-    ::close(done[1]);
-    ::waitpid(child, nullptr, 0);
     ::unlink(file.c_str());
-
-    std::printf("firmware update: code %d, file %zu bytes\n", code, size);
-    std::printf("request line: %llu bytes\n", lineSize);
-    if (peak > 0)
-        std::printf("peak heap during the update: %lld bytes = %.2f x the request line\n", peak,
-                    static_cast<double>(peak) / static_cast<double>(lineSize));
-    else  // a heap profiler's allocator took the place of the counting one
-        std::printf("peak heap: see the heap profiler's report\n");
-    return code == 0 ? 0 : 1;
+    return allPassed ? 0 : 1;
 }

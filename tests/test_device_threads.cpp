@@ -1,10 +1,10 @@
-// A cancel or a baud rate raced against a capture that still has to open the
-// port: whatever the moment, the line reaches the reader, and it never waits for
-// the capture's reply.
+// A cancel or a baud rate issued while a capture is on its way to the reader: the
+// line reaches the reader after the capture's request, on the channel the capture
+// uses, and it never waits for the capture's reply. The order is the order on the
+// wire, as the reader records it.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -17,10 +17,17 @@
 #include "SimReader.h"
 #include "dacta.h"
 #include "facade/Nubo.h"
+#include "fixtures/AttributeGate.h"
 #include "fixtures/FixedPortReader.h"
+#include "fixtures/GuardedCall.h"
+#include "fixtures/SysfsFixture.h"
 
+using dacta_test::AttributeGate;
+using dacta_test::GuardedCall;
 using simreader::Handler;
+using simreader::Millis;
 using simreader::Reply;
+using simreader::SimReader;
 
 namespace {
 
@@ -37,6 +44,12 @@ const Racer kRacers[] = {
     {"DACTA_SetSerialBaudrate", [] { return DACTA_SetSerialBaudrate(115200); }, "SetBaudRate|115200"},
 };
 
+// The reader's keyword for the line: up to its first '|'.
+std::string keywordOf(const Racer& racer) {
+    const std::string line = racer.line;
+    return line.substr(0, line.find('|'));
+}
+
 struct Race {
     int captured = 0;
     int sent = 0;
@@ -52,8 +65,10 @@ int capture() {
 
 // Both threads are running when the capture starts; the line follows it after 0 to
 // 95 microseconds by the round, a sweep across the capture's opening of the port.
+// With a `gate` on the capture's discovery, the sweep starts when the capture is
+// let through it, so the line is always issued while the capture is on its way.
 // `onFailure` lets a held capture end when the line did not get through.
-Race race(const Racer& racer, int round, const std::function<void()>& onFailure = [] {}) {
+Race race(const Racer& racer, int round, AttributeGate* gate, const std::function<void()>& onFailure = [] {}) {
     Race result;
     std::atomic<bool> waiting{false}, go{false};
     std::thread operation([&] {
@@ -65,6 +80,10 @@ Race race(const Racer& racer, int round, const std::function<void()>& onFailure 
     const auto delay = std::chrono::microseconds(round % 64 * 3 / 2);
     while (!waiting) std::this_thread::yield();
     go = true;
+    if (gate != nullptr) {
+        EXPECT_TRUE(gate->waitForReader()) << "the capture never reached its discovery";
+        gate->open();
+    }
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < delay) {
     }
@@ -74,26 +93,29 @@ Race race(const Racer& racer, int round, const std::function<void()>& onFailure 
     return result;
 }
 
-class DeviceThreads : public dacta_test::FixedPortReader {
-protected:
-    // The reader holds the capture until the racing line has arrived, then
-    // answers it: a line that waited for the capture's reply would never come.
-    void holdCaptureUntil(const std::string& keyword) {
-        auto gate = std::make_shared<Gate>();
-        gate_ = gate;
+// The reader holds a capture until the line under test has come, then answers it:
+// a line that waited for the capture's reply would never come. A line that comes
+// before the capture lets it be answered at once, so that the test ends either way.
+class CaptureHold {
+public:
+    // The reader's answers outlive the hold: they keep its state, not the hold.
+    CaptureHold(SimReader& sim, const std::string& keyword) : sim_(sim), gate_(std::make_shared<Gate>()) {
+        auto gate = gate_;
         sim.on("GetDedo", Handler([gate](const std::string&) {
                    std::lock_guard<std::mutex> hold(gate->lock);
                    gate->asked = true;
                    return gate->released ? Reply::now(kCancelled) : Reply::silent();
                }));
-        sim.on(keyword, Handler([this, gate](const std::string&) {
-                   release(*gate);
+        sim.on(keyword, Handler([&sim, gate](const std::string&) {
+                   release(sim, *gate);
                    return Reply::silent();
                }));
     }
+    CaptureHold(const CaptureHold&) = delete;
+    CaptureHold& operator=(const CaptureHold&) = delete;
 
     // Lets the capture end also when the line never came.
-    void releaseCapture() { release(*gate_); }
+    void release() { release(sim_, *gate_); }
 
 private:
     struct Gate {
@@ -102,34 +124,91 @@ private:
         bool released = false;
     };
 
-    void release(Gate& gate) {
+    static void release(SimReader& sim, Gate& gate) {
         std::lock_guard<std::mutex> hold(gate.lock);
         if (!gate.released && gate.asked) sim.send(kCancelled);
         gate.released = true;
     }
 
+    SimReader& sim_;
     std::shared_ptr<Gate> gate_;
+};
+
+class DeviceThreads : public dacta_test::FixedPortReader {};
+
+// The reader found by discovery over a fake sysfs tree, its port opened before
+// each test, so that a capture's readiness check runs discovery and can be held
+// in it (AttributeGate).
+class HeldReadinessCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NuboLib::Nubo::setComPort(std::string());
+        sys.plug(dacta_test::fingerprintReader("1-1", "ttyACM0", sim.path()));
+        ASSERT_EQ(DACTA_Init(), 0);
+    }
+    void TearDown() override { DACTA_Terminate(); }
+
+    // An attribute that discovery reads on every call, of the device plugged at `busPath`.
+    std::string productOf(const std::string& busPath) const {
+        return sys.root() + "/sys/bus/usb/devices/" + busPath + "/product";
+    }
+
+    struct Outcome {
+        int captured = 0;
+        int sent = 0;
+    };
+
+    // A capture held in its discovery by `gate`; meanwhile `racer`'s line is issued
+    // from a thread of its own. A line that does not wait would reach `settle` at
+    // once: up to 300 ms are left for it to, before the capture is let through (a
+    // line that waits is not held to that). `hold`, when the capture reaches a
+    // reader, keeps it there until the line has come.
+    Outcome lineDuringHeldCheck(const Racer& racer, AttributeGate& gate, SimReader& settle, CaptureHold* hold) {
+        const auto release = [hold] {
+            if (hold != nullptr) hold->release();
+        };
+        GuardedCall captureCall(capture);
+        Outcome got;
+        if (!gate.waitForReader()) {
+            ADD_FAILURE() << "the capture never reached its discovery";
+            gate.open();
+            got.captured = captureCall.result(release, "the capture");
+            return got;
+        }
+        GuardedCall lineCall(racer.call);
+        settle.waitForRequests(1, Millis(300));
+        gate.open();
+        got.sent = lineCall.result(release, racer.what);
+        release();  // the capture ends also when the line went elsewhere
+        got.captured = captureCall.result(release, "the capture");
+        return got;
+    }
+
+    dacta_test::SysfsFixture sys;
+    SimReader sim;
 };
 
 }  // namespace
 
-TEST_F(DeviceThreads, LineRacedAgainstAConnectingCaptureReachesTheReader) {
+// The capture discovers the reader and opens its port; the line is issued at a
+// different moment of that in each round, and always follows the capture's request.
+TEST_F(DeviceThreads, LineRacedAgainstAConnectingCaptureFollowsItsRequest) {
+    dacta_test::SysfsFixture sys;
+    sys.plug(dacta_test::fingerprintReader("1-1", "ttyACM0", sim.path()));
+    NuboLib::Nubo::setComPort(std::string());
+    const std::string product = sys.root() + "/sys/bus/usb/devices/1-1/product";
     const int rounds = 100;
     for (const Racer& racer : kRacers) {
         SCOPED_TRACE(racer.what);
-        const std::string keyword = std::string(racer.line).substr(0, std::string(racer.line).find('|'));
         for (int round = 0; round < rounds; ++round) {
             DACTA_Terminate();  // the capture has to open the port first
             sim.clearRecords();
-            holdCaptureUntil(keyword);
-            const Race got = race(racer, round, [this] { releaseCapture(); });
+            CaptureHold hold(sim, keywordOf(racer));
+            AttributeGate gate(product, "Orvia");
+            const Race got = race(racer, round, &gate, [&hold] { hold.release(); });
             ASSERT_EQ(got.sent, 0) << "round " << round;
             ASSERT_EQ(got.captured, -20) << "round " << round;
-            std::vector<std::string> lines = sim.requests();
-            std::sort(lines.begin(), lines.end());
-            std::vector<std::string> expected{"GetDedo", racer.line};
-            std::sort(expected.begin(), expected.end());
-            ASSERT_EQ(lines, expected) << "round " << round;
+            ASSERT_EQ(sim.requests(), (std::vector<std::string>{"GetDedo", racer.line})) << "round " << round;
         }
     }
 }
@@ -139,10 +218,91 @@ TEST_F(DeviceThreads, LineRacedAgainstAFailingConnectionGivesMinus8) {
     for (const Racer& racer : kRacers) {
         SCOPED_TRACE(racer.what);
         for (int round = 0; round < 50; ++round) {
-            const Race got = race(racer, round);
+            const Race got = race(racer, round, nullptr);
             ASSERT_EQ(got.sent, -8) << "round " << round;
             ASSERT_EQ(got.captured, -8) << "round " << round;
         }
     }
     EXPECT_EQ(sim.requestCount(), 0u);
+}
+
+// The port is open; the capture is held in the discovery of its readiness check
+// when the line is issued. The line waits for the capture's request, then goes.
+TEST_F(HeldReadinessCheck, LineIssuedDuringTheCapturesReadinessCheckFollowsItsRequest) {
+    for (const Racer& racer : kRacers) {
+        SCOPED_TRACE(racer.what);
+        sim.clearRecords();
+        CaptureHold hold(sim, keywordOf(racer));
+        AttributeGate gate(productOf("1-1"), "Orvia");
+        const Outcome got = lineDuringHeldCheck(racer, gate, sim, &hold);
+        EXPECT_EQ(got.sent, 0);
+        EXPECT_EQ(got.captured, -20);
+        EXPECT_EQ(sim.requests(), (std::vector<std::string>{"GetDedo", racer.line}));
+    }
+}
+
+// No operation runs: each line goes at once, with no reply read (the reader stays silent).
+TEST_F(HeldReadinessCheck, LineWithNoOperationRunningGoesAtOnce) {
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "port open" : "port closed");
+        if (!open) DACTA_Terminate();
+        sim.clearRecords();
+        std::vector<std::string> expected;
+        for (const Racer& racer : kRacers) {
+            GuardedCall call(racer.call);
+            EXPECT_EQ(call.result([this] { sim.send("0\r\n"); }, racer.what), 0) << racer.what;
+            expected.push_back(racer.line);
+            ASSERT_TRUE(sim.waitForRequests(expected.size()));
+        }
+        EXPECT_EQ(sim.requests(), expected);
+    }
+}
+
+// The reader was unplugged and came back on another port, while the old channel
+// still reads as opened. The capture's readiness check replaces that channel; the
+// line goes on the new one, after the capture's request, and never on the old one.
+TEST_F(HeldReadinessCheck, AfterAnUnplugTheLineGoesOnTheNewChannel) {
+    SimReader replugged;
+    for (const Racer& racer : kRacers) {
+        SCOPED_TRACE(racer.what);
+        DACTA_Terminate();
+        ASSERT_EQ(DACTA_Init(), 0);  // on the first port
+        sys.unplug("1-1");
+        sys.plug(dacta_test::fingerprintReader("1-2", "ttyACM1", replugged.path()));
+        sim.clearRecords();
+        replugged.clearRecords();
+        CaptureHold hold(replugged, keywordOf(racer));
+        {
+            AttributeGate gate(productOf("1-2"), "Orvia");
+            const Outcome got = lineDuringHeldCheck(racer, gate, sim, &hold);
+            EXPECT_EQ(got.sent, 0);
+            EXPECT_EQ(got.captured, -20);
+        }
+        EXPECT_EQ(replugged.requests(), (std::vector<std::string>{"GetDedo", racer.line}));
+        EXPECT_EQ(sim.requests(), std::vector<std::string>());
+        sys.unplug("1-2");
+        sys.plug(dacta_test::fingerprintReader("1-1", "ttyACM0", sim.path()));
+    }
+}
+
+// The reader was unplugged for good, while the old channel still reads as opened:
+// the capture's readiness check finds no reader, and the line, with no channel to
+// go on, gives -8 as the capture does.
+TEST_F(HeldReadinessCheck, AfterAnUnplugWithNoReaderLeftTheLineGivesMinus8) {
+    sys.plug(dacta_test::unrelatedDevice("1-3"));
+    for (const Racer& racer : kRacers) {
+        SCOPED_TRACE(racer.what);
+        DACTA_Terminate();
+        ASSERT_EQ(DACTA_Init(), 0);
+        sys.unplug("1-1");
+        sim.clearRecords();
+        {
+            AttributeGate gate(productOf("1-3"), "USB Optical Mouse");
+            const Outcome got = lineDuringHeldCheck(racer, gate, sim, nullptr);
+            EXPECT_EQ(got.sent, -8);
+            EXPECT_EQ(got.captured, -8);
+        }
+        EXPECT_EQ(sim.requests(), std::vector<std::string>());
+        sys.plug(dacta_test::fingerprintReader("1-1", "ttyACM0", sim.path()));
+    }
 }

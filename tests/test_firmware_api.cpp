@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "fixtures/TempFiles.h"
 #include "utils/Utils.h"
 
+using simreader::Millis;
 using simreader::Reply;
 using Bytes = std::vector<unsigned char>;
 using dacta_test::referenceFirmwareLine;
@@ -80,6 +82,45 @@ TEST_F(FirmwareApi, FilesReachTheReaderWhole) {
         const std::string name = files.file(std::string(c.name) + ".bin", c.bytes);
         EXPECT_EQ(DACTA_UpdateFirmware(name.c_str()), 0);
         expectOneMoreRequest(referenceFirmwareLine(c.bytes));
+    }
+}
+
+// A file whose request line passes the 2 MiB a reply is read into: the reader's
+// echo of that line does not count, what follows it does.
+TEST_F(FirmwareApi, EchoOfALargeFileDoesNotCountAgainstTheReplyLimit) {
+    const Bytes bytes = binary(1800 * 1000);
+    const std::string name = files.file("large.bin", bytes);
+    const std::string sent = referenceFirmwareLine(bytes);
+    ASSERT_GT(sent.size(), std::size_t{2097152});
+    const std::string overlong = "0|" + std::string(2097152, 'A') + "\r\n";
+    const struct {
+        const char* name;
+        std::function<Reply(const std::string& line)> answer;
+        int code;
+    } cases[] = {
+        {"the echo in one piece",
+         [](const std::string& line) {
+             Reply reply = checkedAnswer(line);
+             reply.echo = true;
+             return reply;
+         },
+         0},
+        {"the echo split before its line end",
+         [](const std::string& line) {
+             const std::string result = checkedAnswer(line).chunks.front().bytes;
+             return Reply::inChunks({{Millis(0), line}, {Millis(200), "\r\n" + result}});
+         },
+         0},
+        // What follows the echo is held to the limit.
+        {"a result past the limit after the echo",
+         [overlong](const std::string&) { return Reply::echoThen(overlong); }, -1},
+        {"a reply past the limit, no echo", [overlong](const std::string&) { return Reply::now(overlong); }, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.on("UpdateFirmware", simreader::Handler(c.answer));
+        EXPECT_EQ(DACTA_UpdateFirmware(name.c_str()), c.code);
+        expectOneMoreRequest(sent);
     }
 }
 

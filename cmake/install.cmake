@@ -1,7 +1,8 @@
-# Install rules of libdacta: include/dacta.h and dacta_export.h, the library
-# (libdacta.so.1 with its links; dacta.dll with libdacta.dll.a), lib/pkgconfig/dacta.pc
-# and the CMake package (find_package(dacta) gives dacta::dacta). cmake/windows.cmake
-# adds what dacta.dll needs beside it.
+# Install rules of libdacta: include/dacta.h and dacta_export.h, the headers of the
+# exported classes under include/dacta/, the library (libdacta.so.1 with its links;
+# dacta.dll with libdacta.dll.a), lib/pkgconfig/dacta.pc and the CMake package
+# (find_package(dacta) gives dacta::dacta). cmake/windows.cmake adds what dacta.dll
+# needs beside it.
 include(CMakePackageConfigHelpers)
 
 set(DACTA_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/dacta)
@@ -12,6 +13,36 @@ install(TARGETS dacta EXPORT dactaTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/include/dacta.h ${CMAKE_CURRENT_SOURCE_DIR}/include/dacta_export.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+# The C++ interface: Nubo.h and every header its declarations reach, keeping the
+# folders of src/ under include/dacta/ (Nubo.h at the top, as <dacta/Nubo.h>). The
+# headers include each other as "comm/CommChannel.h", so a host needs include/dacta
+# on its path besides include/ (for dacta_export.h); both come with dacta::dacta and
+# dacta.pc. Listed by name: a header added to src/ stays internal until it is added
+# here (and to scripts/class_headers.sh, the list the install checks hold it to).
+set(DACTA_HEADER_DIR ${CMAKE_INSTALL_INCLUDEDIR}/dacta)
+set(DACTA_FAMILIES Capture Device Template Matching Parameter Firmware Card Factory)
+set(dacta_src ${CMAKE_CURRENT_SOURCE_DIR}/src)
+set(dacta_transaction_headers ${dacta_src}/transactions/Transaction.h ${dacta_src}/transactions/ResultCodes.h)
+set(dacta_message_headers ${dacta_src}/transactions/messages/SendMessageBase.h
+                          ${dacta_src}/transactions/messages/ReceiveMessageBase.h)
+foreach(family IN LISTS DACTA_FAMILIES)
+  list(APPEND dacta_transaction_headers ${dacta_src}/transactions/${family}.h)
+  list(APPEND dacta_message_headers ${dacta_src}/transactions/messages/${family}Messages.h)
+endforeach()
+install(FILES ${dacta_src}/facade/Nubo.h DESTINATION ${DACTA_HEADER_DIR})
+install(FILES ${dacta_src}/comm/ICommChannel.h ${dacta_src}/comm/ICommSendMessage.h
+              ${dacta_src}/comm/ICommReceiveMessage.h ${dacta_src}/comm/Win32CommChannel.h
+              ${dacta_src}/comm/CommChannel.h ${dacta_src}/comm/UsbSerialDevicesNubo.h
+              ${dacta_src}/comm/PortHandle.h
+  DESTINATION ${DACTA_HEADER_DIR}/comm)
+install(FILES ${dacta_transaction_headers} DESTINATION ${DACTA_HEADER_DIR}/transactions)
+install(FILES ${dacta_message_headers} DESTINATION ${DACTA_HEADER_DIR}/transactions/messages)
+install(FILES ${dacta_src}/utils/Utils.h DESTINATION ${DACTA_HEADER_DIR}/utils)
+install(FILES ${dacta_src}/config/ConfigUtil.h DESTINATION ${DACTA_HEADER_DIR}/config)
+target_include_directories(dacta INTERFACE $<INSTALL_INTERFACE:${DACTA_HEADER_DIR}>)
+# The class headers use string_view; a C host is not affected.
+target_compile_features(dacta INTERFACE cxx_std_17)
 
 install(EXPORT dactaTargets NAMESPACE dacta:: DESTINATION ${DACTA_CMAKE_DIR})
 configure_package_config_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/dactaConfig.cmake.in

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs a built tree into a throwaway prefix and uses it as a host's build does:
-# checks that it holds exactly the public files (no tests, tools or static library),
-# then builds demo/dacta_demo.c against the installed library twice, with
-# `pkg-config --cflags --libs dacta` and with find_package(dacta)
-# (demo/find_package), and runs each against the simulated reader.
+# checks that it holds exactly the public files (no tests, tools or static library)
+# and that each installed class header compiles on its own from the prefix, then
+# builds the C demo (demo/dacta_demo.c) and the C++ host (demo/cxx_host.cpp) against
+# the installed library twice, with `pkg-config --cflags --libs dacta` and with
+# find_package(dacta) (demo/find_package, demo/find_package_cxx), and runs each
+# against the stateful simulated reader.
 # Usage: scripts/install_check.sh [build-dir]   (default build/release, already built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +14,8 @@ fail() { echo "install_check.sh: $*" >&2; exit 1; }
 [ -f "$build/CMakeCache.txt" ] || fail "$build is not a configured build"
 
 work=$(mktemp -d /tmp/dacta-install.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+reader_pid=
+trap '[ -z "$reader_pid" ] || kill "$reader_pid" 2>/dev/null; rm -rf "$work"' EXIT
 prefix=$work/prefix
 echo "--- cmake --install into $prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -22,7 +25,9 @@ libdir=${libdir:-lib}
 version=$(sed -nE 's/^project\(libdacta VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 major=${version%%.*}
 [ -n "$version" ] || fail "no project version in CMakeLists.txt"
-expected=$(printf '%s\n' include/dacta.h include/dacta_export.h \
+# shellcheck source=scripts/class_headers.sh
+source scripts/class_headers.sh
+expected=$(printf '%s\n' include/dacta.h include/dacta_export.h "${class_headers[@]/#/include/dacta/}" \
              "$libdir/libdacta.so" "$libdir/libdacta.so.$major" "$libdir/libdacta.so.$version" \
              "$libdir/pkgconfig/dacta.pc" "$libdir/cmake/dacta/dactaConfig.cmake" \
              "$libdir/cmake/dacta/dactaConfigVersion.cmake" "$libdir/cmake/dacta/dactaTargets.cmake" \
@@ -48,7 +53,24 @@ check_links_installed() {  # program
   echo "  $(basename "$1") loads $found"
 }
 
-echo "--- the demo with pkg-config --cflags --libs dacta"
+# A host program against a fresh stateful simulated reader, as scripts/demo.sh runs one.
+with_reader() {  # program args...   (the reader's link is added as the first argument)
+  local dir=$work/reader-$((++readers)) rc=0
+  mkdir "$dir"
+  "$build/tools/simreader/dacta-simreader" --link "$dir/reader" --stateful --fingers 2 >"$dir/sim.log" 2>&1 &
+  reader_pid=$!
+  # The link appears before the reader's answers are set up; its "link:" line after.
+  for _ in $(seq 200); do grep -q '^link: ' "$dir/sim.log" && break; sleep 0.05; done
+  grep -q '^link: ' "$dir/sim.log" || { cat "$dir/sim.log" >&2; fail "the simulated reader did not come up"; }
+  echo "simulated reader on $dir/reader"
+  "$1" "$dir/reader" "${@:2}" || rc=$?
+  kill "$reader_pid"; wait "$reader_pid" 2>/dev/null || true
+  reader_pid=
+  [ $rc -eq 0 ] || fail "$(basename "$1") failed against the simulated reader"
+}
+readers=0
+
+echo "--- the demo and the C++ host with pkg-config --cflags --libs dacta"
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
 pc_flags=$(pkg-config --cflags --libs dacta)
 echo "  dacta $(pkg-config --modversion dacta): $pc_flags"
@@ -58,8 +80,17 @@ cc -std=c11 -Wall -Wextra -Werror demo/dacta_demo.c $pc_flags -o "$work/dacta-de
 LD_LIBRARY_PATH=$prefix/$libdir check_links_installed "$work/dacta-demo-pkgconfig"
 LD_LIBRARY_PATH=$prefix/$libdir DACTA_DEMO=$work/dacta-demo-pkgconfig DACTA_DEMO_OUT=$work/pkgconfig.pgm \
   bash scripts/demo.sh "$build"
+# Each class header on its own, with only what dacta.pc gives: it brings what it needs.
+cxx_flags=(-std=c++17 -Wall -Wextra -Wpedantic -Werror)
+pc_cflags=$(pkg-config --cflags dacta)
+# shellcheck disable=SC2086
+check_class_headers c++ "${cxx_flags[@]}" $pc_cflags || fail "a class header is not usable from the install"
+# shellcheck disable=SC2086
+c++ "${cxx_flags[@]}" demo/cxx_host.cpp $pc_flags -o "$work/dacta-cxx-host-pkgconfig"
+LD_LIBRARY_PATH=$prefix/$libdir check_links_installed "$work/dacta-cxx-host-pkgconfig"
+LD_LIBRARY_PATH=$prefix/$libdir with_reader "$work/dacta-cxx-host-pkgconfig"
 
-echo "--- the demo with find_package(dacta)"
+echo "--- the demo and the C++ host with find_package(dacta)"
 unset PKG_CONFIG_PATH
 cmake -S demo/find_package -B "$work/find_package" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_C_FLAGS="-Wall -Wextra -Werror" >/dev/null
@@ -68,4 +99,12 @@ found_dir=$(sed -n 's/^dacta_DIR:PATH=//p' "$work/find_package/CMakeCache.txt")
 cmake --build "$work/find_package" >/dev/null
 check_links_installed "$work/find_package/dacta-demo"
 DACTA_DEMO=$work/find_package/dacta-demo DACTA_DEMO_OUT=$work/find_package.pgm bash scripts/demo.sh "$build"
-echo "=== install: both builds of the demo ran against the installed library"
+# No standard asked for here: dacta::dacta brings C++17.
+cmake -S demo/find_package_cxx -B "$work/find_package_cxx" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Werror" >/dev/null
+found_dir=$(sed -n 's/^dacta_DIR:PATH=//p' "$work/find_package_cxx/CMakeCache.txt")
+[ "$found_dir" = "$prefix/$libdir/cmake/dacta" ] || fail "find_package(dacta) found '$found_dir' for the C++ host"
+cmake --build "$work/find_package_cxx" >/dev/null
+check_links_installed "$work/find_package_cxx/dacta-cxx-host"
+with_reader "$work/find_package_cxx/dacta-cxx-host"
+echo "=== install: the demo and the C++ host, each built both ways, ran against the installed library"

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The 32-bit Windows side: cross-builds dacta.dll (mingw-w64 i686) with its import
 # library and the Windows test programs, checks the DLL (PE32 i386, export table,
-# system DLLs and the shipped runtime only), installs it into build/win32/prefix,
-# then runs the test programs under wine against pseudo-terminals linked as COM
-# ports of a throwaway wine prefix: the serial layer against a plain pty peer, the
-# C interface through the installed dacta.dll against the simulated reader, and a
-# C++ host that catches exceptions thrown inside the library.
+# system DLLs and the shipped runtime only), installs it into build/win32/prefix and
+# builds a C++ host against that install, then runs the test programs under wine
+# against pseudo-terminals linked as COM ports of a throwaway wine prefix: the serial
+# layer against a plain pty peer, the C interface through the installed dacta.dll
+# against the simulated reader, and the C++ host, which catches exceptions thrown
+# inside the library.
 # Usage: scripts/windows.sh [build] [wine]   (default: both)
+# DACTA_WIN32_BUILD: the build directory (default build/win32); DACTA_SIMREADER_BUILD:
+# a native build to take the simulated reader from (default build/release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-build=$root/build/win32
+build=$(realpath -m "${DACTA_WIN32_BUILD:-build/win32}")
 mingw=i686-w64-mingw32
 steps=("$@")
 [ ${#steps[@]} -eq 0 ] && steps=(build wine)
@@ -155,6 +158,9 @@ check_dll() {
 # ---------------------------------------------------------------- install
 
 prefix=$build/prefix
+# The class headers the install holds, and their check.
+# shellcheck source=scripts/class_headers.sh
+source scripts/class_headers.sh
 
 # `cmake --install` into build/win32/prefix: exactly the public files, and in bin/
 # dacta.dll with the runtime it needs, all of it and nothing more.
@@ -164,6 +170,7 @@ install_dll() {
   cmake --install "$build" --prefix "$prefix" >/dev/null
   local expected got
   expected=$(printf '%s\n' bin/dacta.dll "${runtime_dlls[@]/#/bin/}" include/dacta.h include/dacta_export.h \
+               "${class_headers[@]/#/include/dacta/}" \
                lib/dacta.def lib/libdacta.dll.a lib/pkgconfig/dacta.pc lib/cmake/dacta/dactaConfig.cmake \
                lib/cmake/dacta/dactaConfigVersion.cmake lib/cmake/dacta/dactaTargets.cmake \
                lib/cmake/dacta/dactaTargets-CONFIG.cmake | sort)
@@ -188,6 +195,24 @@ install_dll() {
   [ "$(printf '%s\n' "${needed[@]}" | sort)" = "$(printf '%s\n' "${runtime_dlls[@]}" | sort)" ] ||
     fail "dacta.dll needs ${needed[*]}; bin/ ships ${runtime_dlls[*]}"
   echo "  bin/: dacta.dll and the runtime it needs: ${runtime_dlls[*]}"
+}
+
+# cxx_host as a host of the same toolchain builds it from the install: the include
+# path from the installed dacta.pc (include/ and include/dacta), the installed import
+# library, and the shared runtime that bin/ ships (no -static: its exceptions must
+# cross into dacta.dll and back).
+cxx_host=$build/cxx-host/cxx_host.exe
+
+build_cxx_host() {
+  echo "--- cxx_host against $prefix"
+  local cflags cxx=("$mingw-g++-posix" -std=c++17 -O2 -Wall -Wextra -Wpedantic -Werror)
+  cflags=$(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --cflags dacta)
+  # shellcheck disable=SC2086  # the flags are words
+  check_class_headers "${cxx[@]}" $cflags || fail "a class header is not usable from the install"
+  mkdir -p "$(dirname "$cxx_host")"
+  # shellcheck disable=SC2086
+  "${cxx[@]}" $cflags tests/win32/cxx_host.cpp "$prefix/lib/libdacta.dll.a" -shared-libgcc -o "$cxx_host"
+  echo "  $cflags, lib/libdacta.dll.a"
 }
 
 # ---------------------------------------------------------------- wine harness
@@ -278,11 +303,13 @@ wine_run() {  # log exe args...
 wine_path() { local unix=$1; printf 'Z:%s' "${unix//\//\\}"; }
 
 # The simulated reader runs natively: from the build tree of the release stage
-# when there is one (brought up to date), else from one of its own.
+# (or DACTA_SIMREADER_BUILD) when there is one (brought up to date), else from one
+# of its own.
 build_simreader() {
-  local dir=$root/build/release
+  local dir
+  dir=$(realpath -m "${DACTA_SIMREADER_BUILD:-build/release}")
   if [ ! -f "$dir/CMakeCache.txt" ]; then
-    dir=$root/build/win32-sim
+    dir=$build-sim
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDACTA_WERROR=ON >/dev/null
   fi
   cmake --build "$dir" --target dacta-simreader >/dev/null
@@ -306,7 +333,7 @@ run_host() {  # n port-name
 # reader behind COMn: exceptions from inside the library reach its handlers.
 run_cxx_host() {  # n
   local n=$1
-  cp "$build/tests-win32/cxx_host.exe" "$WINEPREFIX/drive_c/host/"
+  cp "$cxx_host" "$WINEPREFIX/drive_c/host/"
   check_imports "$WINEPREFIX/drive_c/host/cxx_host.exe" "${runtime_dlls[@]}" dacta.dll
   local log=$wine_logs/simreader-cxx-com$n.log i
   wine_start_peer "$n" "$log" "$simreader" --verbose --link
@@ -319,7 +346,7 @@ run_cxx_host() {  # n
 }
 
 run_wine_tests() {
-  [ -f "$prefix/bin/dacta.dll" ] || fail "nothing installed in $prefix: run the build step first"
+  [ -f "$prefix/bin/dacta.dll" ] && [ -f "$cxx_host" ] || fail "nothing installed in $prefix: run the build step first"
   wine_start
   local probe=$build/tests-win32/serial_probe.exe
   check_imports "$probe"
@@ -356,7 +383,7 @@ run_wine_tests() {
 
 for step in "${steps[@]}"; do
   case "$step" in
-    build) build_dll; check_dll; install_dll ;;
+    build) build_dll; check_dll; install_dll; build_cxx_host ;;
     wine) run_wine_tests ;;
     *) fail "unknown step $step" ;;
   esac

@@ -51,6 +51,27 @@ void setSystemRoot(const std::string& root);
 std::string systemRoot();
 #endif
 
+// Windows opens COM10 and above only through the device namespace ("\\.\COM10");
+// elsewhere a port name is already a device path and is opened unchanged.
+#if defined(_WIN32)
+constexpr bool kDeviceNamespacePrefix = true;
+#else
+constexpr bool kDeviceNamespacePrefix = false;
+#endif
+
+// The name to open for a found port name.
+std::string portNameToOpen(const std::string& portName,
+                           bool deviceNamespacePrefix = kDeviceNamespacePrefix);
+
+// The matching rules, on lists already gathered. The class runs them on the
+// live lists; they are separate so that any list can be checked.
+// While vendorID and productID are both empty, a device whose description
+// matches teaches them from its instance id.
+std::vector<std::string> matchUsbDevices(const UsbDeviceList& list, const std::string& searchName,
+                                         std::string& vendorID, std::string& productID);
+std::vector<std::string> matchPorts(const PortList& list, const std::string& vendorID,
+                                    const std::string& productID);
+
 }  // namespace Devices
 }  // namespace Comm
 }  // namespace NuboLib

@@ -1,5 +1,6 @@
 #include "comm/UsbSerialDevicesNubo.h"
 
+#include "comm/DeviceEnumeration.h"
 #include "comm/WideText.h"
 
 namespace NuboLib {

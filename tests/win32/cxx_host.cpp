@@ -1,10 +1,11 @@
-// A C++ host of dacta.dll as one built with the same toolchain is: linked with
-// libdacta.dll.a, using the exported classes, sharing the runtime DLLs that are
-// installed beside dacta.dll. An exception thrown inside the library (a utility, a
-// channel method, a facade method) reaches the host's handler, one thrown by the
-// host's own message class passes back through the channel, and the library goes on
-// working after each. Also: the channel's handle reads null whenever no port is open,
-// and the card numbers, which only the classes offer, arrive whole.
+// A C++ host of dacta.dll as one built with the same toolchain is: built against the
+// installed prefix (its headers and libdacta.dll.a), using the exported classes,
+// sharing the runtime DLLs that are installed beside dacta.dll. An exception thrown
+// inside the library (a utility, a channel method, a facade method) reaches the
+// host's handler, one thrown by the host's own message class passes back through the
+// channel, and the library goes on working after each. Also: the channel's handle
+// reads null whenever no port is open, and the card numbers, which only the classes
+// offer, arrive whole.
 // Against the simulated reader behind a COM port:
 //   cxx_host <port>        e.g. cxx_host COM4
 // Prints one line per check and "N passed, N failed"; exits 0 only if all passed.
@@ -14,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "comm/CommChannel.h"
-#include "dacta.h"
-#include "facade/Nubo.h"
-#include "transactions/Device.h"
-#include "utils/Utils.h"
+#include <dacta.h>
+#include <dacta/Nubo.h>
+#include <dacta/comm/CommChannel.h>
+#include <dacta/transactions/Device.h>
+#include <dacta/utils/Utils.h>
 
 namespace {
 
@@ -90,7 +91,8 @@ void channel(const std::string& port) {
     expectThrow<HostError>("a request that throws in sendToChannel", [&] { channel.sendToChannel(request); });
     // The reply's exception leaves while the channel holds its receive lock.
     ThrowingReply reply;
-    check(channel.sendLine("WaitNoFinger"), "sendLine WaitNoFinger");
+    std::string line = "WaitNoFinger";
+    check(channel.sendLine(line), "sendLine WaitNoFinger");
     expectThrow<HostError>("a reply that throws in receiveFromChannel", [&] { channel.receiveFromChannel(reply); });
 
     NuboLib::Transactions::WaitNoFinger wait(&channel);

@@ -92,19 +92,18 @@ LD_LIBRARY_PATH=$prefix/$libdir with_reader "$work/dacta-cxx-host-pkgconfig"
 
 echo "--- the demo and the C++ host with find_package(dacta)"
 unset PKG_CONFIG_PATH
-cmake -S demo/find_package -B "$work/find_package" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
-  -DCMAKE_C_FLAGS="-Wall -Wextra -Werror" >/dev/null
-found_dir=$(sed -n 's/^dacta_DIR:PATH=//p' "$work/find_package/CMakeCache.txt")
-[ "$found_dir" = "$prefix/$libdir/cmake/dacta" ] || fail "find_package(dacta) found '$found_dir'"
-cmake --build "$work/find_package" >/dev/null
-check_links_installed "$work/find_package/dacta-demo"
+find_package_build() {  # project, its flags (-DCMAKE_..._FLAGS=...), program
+  local dir found
+  dir=$work/$(basename "$1")
+  cmake -S "$1" -B "$dir" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" "$2" >/dev/null
+  found=$(sed -n 's/^dacta_DIR:PATH=//p' "$dir/CMakeCache.txt")
+  [ "$found" = "$prefix/$libdir/cmake/dacta" ] || fail "find_package(dacta) found '$found' for $1"
+  cmake --build "$dir" >/dev/null
+  check_links_installed "$dir/$3"
+}
+find_package_build demo/find_package "-DCMAKE_C_FLAGS=-Wall -Wextra -Werror" dacta-demo
 DACTA_DEMO=$work/find_package/dacta-demo DACTA_DEMO_OUT=$work/find_package.pgm bash scripts/demo.sh "$build"
 # No standard asked for here: dacta::dacta brings C++17.
-cmake -S demo/find_package_cxx -B "$work/find_package_cxx" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
-  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Werror" >/dev/null
-found_dir=$(sed -n 's/^dacta_DIR:PATH=//p' "$work/find_package_cxx/CMakeCache.txt")
-[ "$found_dir" = "$prefix/$libdir/cmake/dacta" ] || fail "find_package(dacta) found '$found_dir' for the C++ host"
-cmake --build "$work/find_package_cxx" >/dev/null
-check_links_installed "$work/find_package_cxx/dacta-cxx-host"
+find_package_build demo/find_package_cxx "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Wpedantic -Werror" dacta-cxx-host
 with_reader "$work/find_package_cxx/dacta-cxx-host"
 echo "=== install: the demo and the C++ host, each built both ways, ran against the installed library"

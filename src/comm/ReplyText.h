@@ -54,7 +54,7 @@ private:
 // (the reply drops them anyway).
 class EchoFilter {
 public:
-    explicit EchoFilter(const std::string* echo) : echo_(echo), front_(echo != nullptr && !echo->empty()) {}
+    explicit EchoFilter(const std::string* echo) : echo_(echo), front_(active()) {}
 
     bool active() const { return echo_ != nullptr && !echo_->empty(); }
     int lines() const { return lines_; }

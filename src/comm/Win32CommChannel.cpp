@@ -30,6 +30,11 @@ constexpr std::size_t kMaxAccumulated = 2097151;
 constexpr int kMaxIdleReads = 99;
 constexpr auto kRoundPause = std::chrono::milliseconds(10);
 
+// Keeps whole request lines from interleaving when two threads send on one channel
+// (a cancel during a long request). One for all channels: a channel's members are
+// fixed, and one process talks to one reader.
+std::mutex lineWriteLock;
+
 // The receive loop. Reads until a chunk holds '\n'; with an echo to take off, until
 // a chunk holds '\n' and a line other than the echo is complete, or the chunk was cut
 // at a zero byte (its line end went with the cut). A chunk's bytes from its first zero
@@ -130,7 +135,11 @@ bool Win32CommChannel::sendToChannel(ICommSendMessage& message) {
 bool Win32CommChannel::sendLine(std::string& line) {
     line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
     line.push_back('\n');
-    const bool whole = write(line) == line.size();
+    bool whole;
+    {
+        std::lock_guard<std::mutex> lock(lineWriteLock);
+        whole = write(line) == line.size();
+    }
     line.pop_back();
     return whole;
 }

@@ -148,12 +148,14 @@ DACTA_API int DACTA_UpdateFirmware(const char* fileName);
 DACTA_API int DACTA_GetDeviceInfo(char** identity1, char** identity2, char** identity3);
 /* Sets the reader's serial-interface mode; the reader's code. -8. */
 DACTA_API int DACTA_SetRsxxxMode(int mode);
-/* Tells the reader a baud rate; the host side of the port keeps its rate. Sent at
-   once, also while another thread's operation runs: 0, -1 when the line could not
+/* Tells the reader a baud rate; the host side of the port keeps its rate. No reply
+   is awaited, also while another thread's operation runs (the line goes right after
+   that operation's request when it is not out yet): 0, -1 when the line could not
    be written, -8. */
 DACTA_API int DACTA_SetSerialBaudrate(int baudrate);
-/* Asks the reader to abandon the capture another thread is waiting for; that
-   capture then returns the reader's answer (-20). 0, -1, -8. */
+/* Asks the reader to abandon the capture another thread is waiting for, after the
+   capture's request when that is not out yet; that capture then returns the
+   reader's answer (-20). 0, -1, -8. */
 DACTA_API int DACTA_CancelCapture(void);
 
 /* ---- Factory ---- */

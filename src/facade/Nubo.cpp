@@ -138,18 +138,16 @@ int Nubo::sendAlone(Comm::ICommSendMessage& request) {
     // An operation that holds the mutex and has not written its request yet (it may
     // be opening or replacing the channel) is waited for; its reply never is. The
     // wake-ups come from Turn; the timeout covers a holder that sends none.
-    bool alone = false;
-    while (!(alone = mutex.try_lock()) && !requestOut(this))
+    std::unique_lock<std::mutex> alone(mutex, std::defer_lock);
+    while (!alone.try_lock() && !requestOut(this))
         stateChanged.wait_for(state, std::chrono::milliseconds(10));
-    if (alone) {
+    if (alone.owns_lock()) {
         // No operation runs: make the channel ready as one would.
         state.unlock();
-        std::lock_guard<std::mutex> lock(mutex, std::adopt_lock);
         if (!check_comm_ready()) return Result::HostIo;
-        return channel->sendToChannel(request) ? Result::Success : Result::UnknownError;
     }
-    // The running operation's request is out and its channel stays until it ends,
-    // which waits for `stateLock`.
+    // Else the running operation's request is out, and its channel stays until that
+    // operation ends, which waits for `stateLock`.
     if (!channel) return Result::HostIo;
     return channel->sendToChannel(request) ? Result::Success : Result::UnknownError;
 }

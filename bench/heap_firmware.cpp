@@ -1,7 +1,9 @@
 // Peak heap of one DACTA_UpdateFirmware of a large file (1 MB by default), as a
 // multiple of the request line it sends: once to a reader that answers at once,
-// once to a reader that echoes the line first (the echo is as large as the line).
-// Exits with 1 when an update fails or its peak passes twice the line.
+// once to a reader that echoes the line first (the echo is as large as the line),
+// once to a reader whose echo differs from the line in its last byte (the update
+// fails). Exits with 1 when an update ends otherwise, a peak passes twice the line,
+// or the wrong echo's peak passes the exact echo's by more than 10 %.
 //
 // The simulated reader runs in a process of its own (this program again, started
 // with exec and --serve), so that only the library's allocations are counted: by
@@ -30,16 +32,22 @@
 
 namespace {
 
+enum class Echo { None, Exact, Wrong };
+const char* const kEchoNames[] = {"plain", "echo", "wrong"};
+
 // The reader: takes the firmware when its CRC-32 matches (after echoing the line,
-// with `echo`), says so through `ready` once it listens, and stops when `done` closes.
-int serve(const std::string& link, bool echo, int ready, int done) {
+// exactly or wrong in its last byte), says so through `ready` once it listens, and
+// stops when `done` closes.
+int serve(const std::string& link, Echo echo, int ready, int done) {
     simreader::SimReader sim(link);
     simreader::answerFirmware(sim);
-    if (echo) {
-        sim.on("UpdateFirmware", simreader::Handler([](const std::string& line) {
+    if (echo != Echo::None) {
+        sim.on("UpdateFirmware", simreader::Handler([echo](const std::string& line) {
                    const std::vector<std::string> f = NuboLib::Utils::string_split(line, '|');
                    const bool good = f.size() == 3 && f[2] == std::to_string(simreader::crcOf(f[1]));
-                   return simreader::Reply::echoThen(good ? "0\r\n" : "-7\r\n");
+                   std::string echoed = line;
+                   if (echo == Echo::Wrong) echoed.back() = echoed.back() == 'x' ? 'y' : 'x';
+                   return simreader::Reply::now(echoed + "\r\n" + (good ? "0\r\n" : "-7\r\n"));
                }));
     }
     const char byte = 1;
@@ -60,6 +68,8 @@ bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
 
 // Twice the line, to the two decimals printed: the allocator's own rounding does not count.
 constexpr double kMaxRatio = 2.005;
+// The wrong echo's peak against the exact echo's.
+constexpr double kMaxWrongEchoRatio = 1.10;
 
 struct Measure {
     int code = -100;
@@ -67,7 +77,7 @@ struct Measure {
 };
 
 // One update of `file` through a reader process of its own on `link`.
-bool measure(const char* argv0, const std::string& link, const std::string& file, bool echo, Measure& got) {
+bool measure(const char* argv0, const std::string& link, const std::string& file, Echo echo, Measure& got) {
     int ready[2], done[2];
     if (::pipe(ready) != 0 || ::pipe(done) != 0) return false;
     ::fcntl(ready[0], F_SETFD, FD_CLOEXEC);
@@ -76,8 +86,8 @@ bool measure(const char* argv0, const std::string& link, const std::string& file
     const pid_t child = ::fork();
     if (child == 0) {
         const std::string readyFd = std::to_string(ready[1]), doneFd = std::to_string(done[0]);
-        ::execl(self.c_str(), self.c_str(), "--serve", link.c_str(), echo ? "echo" : "plain", readyFd.c_str(),
-                doneFd.c_str(), static_cast<char*>(nullptr));
+        ::execl(self.c_str(), self.c_str(), "--serve", link.c_str(), kEchoNames[static_cast<int>(echo)],
+                readyFd.c_str(), doneFd.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     ::close(ready[1]);
@@ -100,8 +110,11 @@ bool measure(const char* argv0, const std::string& link, const std::string& file
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 6 && std::string(argv[1]) == "--serve")
-        return serve(argv[2], std::string(argv[3]) == "echo", std::atoi(argv[4]), std::atoi(argv[5]));
+    if (argc == 6 && std::string(argv[1]) == "--serve") {
+        const std::string mode = argv[3];
+        const Echo echo = mode == "echo" ? Echo::Exact : mode == "wrong" ? Echo::Wrong : Echo::None;
+        return serve(argv[2], echo, std::atoi(argv[4]), std::atoi(argv[5]));
+    }
     const std::size_t size = argc >= 2 ? std::stoul(argv[1]) : 1024 * 1024;
 
     const std::string link = "/tmp/heap_firmware-" + std::to_string(::getpid());
@@ -120,22 +133,40 @@ int main(int argc, char** argv) {
     std::printf("firmware file %zu bytes, request line %llu bytes\n", size, lineSize);
 
     bool allPassed = true;
-    for (const bool echo : {false, true}) {
+    long long exactEchoPeak = 0;
+    const struct {
+        Echo echo;
+        const char* reader;
+        int code;
+    } readers[] = {
+        {Echo::None, "a reader answering at once", 0},
+        {Echo::Exact, "a reader echoing the line", 0},
+        {Echo::Wrong, "a reader echoing the line wrong in its last byte", -1},
+    };
+    for (const auto& r : readers) {
         Measure got;
-        const char* reader = echo ? "a reader echoing the line" : "a reader answering at once";
-        if (!measure(argv[0], link, file, echo, got)) {
+        if (!measure(argv[0], link, file, r.echo, got)) {
             std::fprintf(stderr, "heap_firmware: the simulated reader did not start\n");
             ::unlink(file.c_str());
             return 1;
         }
-        std::printf("%s: code %d\n", reader, got.code);
+        std::printf("%s: code %d\n", r.reader, got.code);
         const double ratio = static_cast<double>(got.peak) / static_cast<double>(lineSize);
-        if (got.peak > 0)
+        bool passed = got.code == r.code && ratio <= kMaxRatio;
+        if (got.peak > 0) {
             std::printf("  peak heap during the update: %lld bytes = %.2f x the request line%s\n", got.peak, ratio,
                         ratio > kMaxRatio ? " (more than 2 x)" : "");
-        else
+            if (r.echo == Echo::Exact) exactEchoPeak = got.peak;
+            if (r.echo == Echo::Wrong && exactEchoPeak > 0) {
+                const double toExact = static_cast<double>(got.peak) / static_cast<double>(exactEchoPeak);
+                std::printf("  = %.3f x the exact echo's peak%s\n", toExact,
+                            toExact > kMaxWrongEchoRatio ? " (more than 1.10 x)" : "");
+                passed = passed && toExact <= kMaxWrongEchoRatio;
+            }
+        } else {
             std::printf("  peak heap: see the heap profiler's report\n");
-        allPassed = allPassed && got.code == 0 && ratio <= kMaxRatio;
+        }
+        allPassed = allPassed && passed;
     }
     ::unlink(file.c_str());
     return allPassed ? 0 : 1;

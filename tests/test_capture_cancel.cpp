@@ -12,6 +12,7 @@
 #include "capi/CApiSupport.h"
 #include "dacta.h"
 #include "fixtures/FixedPortReader.h"
+#include "fixtures/GuardedCall.h"
 
 using simreader::Handler;
 using simreader::Reply;
@@ -76,5 +77,42 @@ TEST_F(CaptureCancel, CaptureReturnsTheReadersAnswerToTheCancel) {
         capture.join();
         EXPECT_EQ(result, -20);
         EXPECT_EQ(sim.requests(), (std::vector<std::string>{c.keyword, "CancelCapture"}));
+    }
+}
+
+// A reader that echoes every line, the cancel and the baud line too: that echo is
+// no reply to the capture, which gets the reader's answer, also when it comes late;
+// nothing of the capture's reply is left for the next operation.
+TEST_F(CaptureCancel, EchoOfALineSentAloneIsNoReply) {
+    const struct {
+        const char* what;
+        const char* keyword;
+        std::function<int()> line;
+    } lines[] = {
+        {"DACTA_CancelCapture", "CancelCapture", DACTA_CancelCapture},
+        {"DACTA_SetSerialBaudrate", "SetBaudRate", [] { return DACTA_SetSerialBaudrate(115200); }},
+    };
+    auto capture = [] {
+        unsigned char* pixels = nullptr;
+        unsigned int w = 0, h = 0;
+        const int code = DACTA_CaptureImage(&pixels, &w, &h);
+        DACTA_FreeByteArray(pixels);
+        return code;
+    };
+    sim.on("GetDedo", Reply::inChunks({}, true));  // the echo, then a wait for the finger
+    sim.on("DeleteAll", Reply::echoThen("0\r\n"));
+    for (const auto& l : lines) {
+        for (const simreader::Millis late : {simreader::Millis(0), simreader::Millis(300)}) {
+            SCOPED_TRACE(std::string(l.what) + ", the answer " + std::to_string(late.count()) + " ms later");
+            sim.clearRecords();
+            sim.on(l.keyword, Reply::inChunks({{late, "-20|0|0|0|\r\n"}}, true));
+            dacta_test::GuardedCall call(capture);
+            ASSERT_TRUE(sim.waitForRequests(1));
+            EXPECT_EQ(l.line(), 0);
+            EXPECT_EQ(call.result([this] { sim.send("-21|0|0|0|\r\n"); }, "the capture"), -20);
+            EXPECT_EQ(DACTA_DeleteAllTemplates(), 0);
+            ASSERT_EQ(sim.requestCount(), 3u);
+            EXPECT_EQ(sim.requests()[2], "DeleteAll");
+        }
     }
 }

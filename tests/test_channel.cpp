@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fixtures/ChannelSupport.h"
+#include "transactions/Template.h"
 
 using namespace channeltest;
 using NuboLib::Comm::CommChannel;
@@ -213,6 +214,76 @@ TEST_F(ChannelTest, ReadEndsOnceALineBesidesTheEchoIsWhole) {
     RecordedReply next;
     ASSERT_TRUE(waitNoFinger(next));
     EXPECT_EQ(next.got, "1\r\n");
+}
+
+// A host's own exchange, sendToChannel then receiveFromChannel, reads as the road
+// does: past the echo of the line it sent and past the echoes of lines sent alone,
+// until another line is whole, or a chunk cut at a zero byte ends it. The reply is
+// handed the text with its echo.
+TEST_F(ChannelTest, HostExchangeReadsPastTheEchoes) {
+    Line cancel("CancelCapture");
+    ASSERT_TRUE(channel.sendLineAlone(cancel));
+    ASSERT_TRUE(sim.waitForRequests(1));
+    const std::string zero(1, '\0');
+    const struct {
+        const char* name;
+        Reply reply;
+        std::string got;
+        int code;
+    } cases[] = {
+        {"echo, result later", Reply::echoThen("0\r\n", Millis(200)), "WaitNoFinger\r\n0\r\n", 0},
+        {"echo split, result later",
+         Reply::inChunks({{Millis(0), "WaitNo"}, {Millis(200), "Finger\r\n"}, {Millis(200), "2\r\n"}}),
+         "WaitNoFinger\r\n2\r\n", 2},
+        {"echo with the start of the result, the rest later",
+         Reply::inChunks({{Millis(0), "-"}, {Millis(200), "3\r\n"}}, true), "WaitNoFinger\r\n-3\r\n", -3},
+        {"zero byte in the result after the echo", Reply::echoThen("5" + zero + "\r\n", Millis(200)),
+         "WaitNoFinger\r\n5", 5},
+        {"the echo of a line sent alone in between",
+         Reply::inChunks({{Millis(0), "WaitNoFinger\r\nCancelCapture\r\n"}, {Millis(200), "0\r\n"}}),
+         "WaitNoFinger\r\n0\r\n", 0},
+        {"other line", Reply::now("Busy\r\n"), "Busy\r\n", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.on("WaitNoFinger", c.reply);
+        NuboLib::Transactions::Messages::EnvioWaitNoFinger request;
+        RecordedReply reply;
+        reply.request = &request;
+        ASSERT_TRUE(channel.purgeCommPort() && channel.sendToChannel(request) && channel.receiveFromChannel(reply));
+        EXPECT_EQ(reply.got, c.got);
+        EXPECT_EQ(reply.code, c.code);
+    }
+    // A library transaction run by a host the same way.
+    sim.on("DeleteAll", Reply::echoThen("2\r\n", Millis(200)));
+    NuboLib::Transactions::DeleteAll deleteAll(&channel);
+    ASSERT_TRUE(channel.purgeCommPort() && channel.sendToChannel(deleteAll.request) &&
+                channel.receiveFromChannel(deleteAll.response));
+    EXPECT_EQ(deleteAll.response.code, 2);
+}
+
+// The limit holds what is kept, the echo aside, when a read round starts: a text of
+// exactly 2,097,151 bytes whose line end is still to come is read whole; one byte
+// more is refused.
+TEST_F(ChannelTest, LimitHoldsWhatIsKeptWhenARoundStarts) {
+    for (const std::size_t size : {std::size_t{2097151}, std::size_t{2097152}}) {
+        const std::string as(size, 'A');
+        const bool fits = size == 2097151;
+        for (const bool host : {false, true}) {
+            SCOPED_TRACE(std::to_string(size) + (host ? " bytes, a host's exchange" : " bytes, the road"));
+            sim.on("WaitNoFinger", Reply::inChunks({{Millis(0), as}, {Millis(200), "\r\n"}}, true));
+            NuboLib::Transactions::Messages::EnvioWaitNoFinger request;
+            RecordedReply reply;
+            reply.request = &request;
+            const bool read = host ? channel.purgeCommPort() && channel.sendToChannel(request) &&
+                                         channel.receiveFromChannel(reply)
+                                   : waitNoFinger(reply);
+            EXPECT_EQ(read, fits);
+            if (fits) {
+                EXPECT_EQ(reply.got, (host ? "WaitNoFinger\r\n" : "") + as + "\r\n");
+            }
+        }
+    }
 }
 
 TEST_F(ChannelTest, StaleInputIsDroppedBeforeTheRequest) {

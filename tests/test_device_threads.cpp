@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "SimReader.h"
 #include "dacta.h"
+#include "facade/Holds.h"
 #include "facade/Nubo.h"
 #include "fixtures/AttributeGate.h"
 #include "fixtures/FixedPortReader.h"
@@ -210,6 +212,53 @@ TEST_F(DeviceThreads, LineRacedAgainstAConnectingCaptureFollowsItsRequest) {
             ASSERT_EQ(got.captured, -20) << "round " << round;
             ASSERT_EQ(sim.requests(), (std::vector<std::string>{"GetDedo", racer.line})) << "round " << round;
         }
+    }
+}
+
+// The capture is held once its request is written and before it lets a waiting
+// line go. A line issued then waits: it reaches the reader only after the request,
+// and only once the capture lets it go.
+TEST_F(DeviceThreads, LineWaitsForTheRequestToBeWrittenAndLetGo) {
+    for (const Racer& racer : kRacers) {
+        SCOPED_TRACE(racer.what);
+        sim.clearRecords();
+        CaptureHold hold(sim, keywordOf(racer));
+        std::promise<void> reached, letGo;
+        std::shared_future<void> goes = letGo.get_future().share();
+        std::once_flag once;
+        auto release = [&] {
+            std::call_once(once, [&] { letGo.set_value(); });
+            hold.release();
+        };
+        std::atomic<bool> held{false}, waits{false};
+        NuboLib::detail::holds.requestOut = [&] {
+            if (held.exchange(true)) return;
+            reached.set_value();
+            goes.wait();
+        };
+        NuboLib::detail::holds.lineWaits = [&] { waits = true; };
+        {
+            GuardedCall captureCall(capture);
+            if (reached.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready) {
+                // Held: the request is on the wire, nothing else.
+                EXPECT_TRUE(sim.waitForRequests(1, Millis(5000))) << "the request was not written before the hold";
+                GuardedCall lineCall(racer.call);
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!waits && !lineCall.returned() && std::chrono::steady_clock::now() < limit)
+                    std::this_thread::yield();
+                EXPECT_TRUE(waits) << "the line did not wait for the capture";
+                EXPECT_FALSE(lineCall.returned()) << "the line went before the capture let it go";
+                EXPECT_EQ(sim.requests(), std::vector<std::string>{"GetDedo"});
+                release();
+                EXPECT_EQ(lineCall.result(release, racer.what), 0);
+            } else {
+                ADD_FAILURE() << "the capture never wrote its request";
+            }
+            release();
+            EXPECT_EQ(captureCall.result(release, "the capture"), -20);
+        }
+        NuboLib::detail::holds = {};
+        EXPECT_EQ(sim.requests(), (std::vector<std::string>{"GetDedo", racer.line}));
     }
 }
 

@@ -110,3 +110,26 @@ TEST_F(EchoedReplies, ZeroByteAfterTheEchoEndsTheRead) {
         expectOneMoreRequest("DeleteAll");
     }
 }
+
+// Only the sent line itself is its echo: a first line that falls short of it by one
+// character, runs past it or differs in one is a line of its own, and a reply of
+// two lines whose first is not the echo gives no result.
+TEST_F(EchoedReplies, LineNearlyTheEchoIsNoEcho) {
+    const struct {
+        const char* first;
+        int code;
+    } lines[] = {
+        {"DeleteAll", 0},  // the control
+        {"DeleteAl", -1}, {"DeleteAlll", -1}, {"DeleteAlm", -1}, {"eleteAll", -1}, {"DeleteAll|", -1},
+    };
+    for (const bool split : {false, true}) {
+        for (const auto& l : lines) {
+            SCOPED_TRACE(std::string(l.first) + (split ? ", the result later" : ", at once"));
+            const std::string first = std::string(l.first) + "\r\n";
+            sim.on("DeleteAll", split ? Reply::inChunks({{Millis(0), first}, {Millis(200), "0\r\n"}})
+                                      : Reply::now(first + "0\r\n"));
+            EXPECT_EQ(DACTA_DeleteAllTemplates(), l.code);
+            expectOneMoreRequest("DeleteAll");
+        }
+    }
+}

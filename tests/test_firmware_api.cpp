@@ -15,6 +15,7 @@
 #include "fixtures/FirmwareCases.h"
 #include "fixtures/FirmwareReference.h"
 #include "fixtures/FixedPortReader.h"
+#include "fixtures/GuardedCall.h"
 #include "fixtures/TempFiles.h"
 #include "utils/Utils.h"
 
@@ -44,6 +45,12 @@ Reply checkedAnswer(const std::string& line) {
     const std::vector<std::string> f = NuboLib::Utils::string_split(line, '|');
     if (f.size() != 3 || f[0] != "UpdateFirmware" || f[1].empty()) return Reply::now("-12\r\n");
     return Reply::now(f[2] == std::to_string(dacta_test::referenceCrc(f[1])) ? "0\r\n" : "-7\r\n");
+}
+
+// The line as a reader would echo it wrong in its last byte.
+std::string wrongInTheLastByte(std::string line) {
+    line.back() = line.back() == 'x' ? 'y' : 'x';
+    return line;
 }
 
 class FirmwareApi : public dacta_test::FixedPortReader {
@@ -115,11 +122,18 @@ TEST_F(FirmwareApi, EchoOfALargeFileDoesNotCountAgainstTheReplyLimit) {
         {"a result past the limit after the echo",
          [overlong](const std::string&) { return Reply::echoThen(overlong); }, -1},
         {"a reply past the limit, no echo", [overlong](const std::string&) { return Reply::now(overlong); }, -1},
+        // What matched of a line that is no echo after all counts at once: past the
+        // limit, the read ends there, also when nothing else comes.
+        {"the echo wrong in its last byte, then the result",
+         [](const std::string& line) { return Reply::now(wrongInTheLastByte(line) + "\r\n0\r\n"); }, -1},
+        {"the echo wrong in its last byte, then nothing",
+         [](const std::string& line) { return Reply::now(wrongInTheLastByte(line)); }, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim.on("UpdateFirmware", simreader::Handler(c.answer));
-        EXPECT_EQ(DACTA_UpdateFirmware(name.c_str()), c.code);
+        dacta_test::GuardedCall call([&name] { return DACTA_UpdateFirmware(name.c_str()); });
+        EXPECT_EQ(call.result([this] { sim.send("\r\n"); }, "DACTA_UpdateFirmware"), c.code);
         expectOneMoreRequest(sent);
     }
 }

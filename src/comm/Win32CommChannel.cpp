@@ -4,13 +4,13 @@
 #include <chrono>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "comm/ReplyText.h"
 #include "comm/SerialPort.h"
-#include "transactions/messages/ReceiveMessageBase.h"
 
 namespace NuboLib {
 namespace Comm {
@@ -35,43 +35,84 @@ constexpr auto kRoundPause = std::chrono::milliseconds(10);
 // fixed, and one process talks to one reader.
 std::mutex lineWriteLock;
 
-// The receive loop. Reads until a chunk holds '\n'; with an echo to take off, until
-// a chunk holds '\n' and a line other than the echo is complete, or the chunk was cut
-// at a zero byte (its line end went with the cut). A chunk's bytes from its first zero
-// byte on are dropped. More than kMaxAccumulated bytes kept without an end fail.
-// Returns whether anything was read; `echoLines` tells how many echo lines went.
-bool readText(SerialPort::Handle handle, const std::string* echo, std::string& text, int& echoLines) {
+// What a channel remembers between its calls, kept beside it: its members are fixed.
+struct Notes {
+    AloneLines alone;
+    // The line sendToChannel sent last, whose echo receiveFromChannel expects; wiped
+    // when it goes (a line may carry a key).
+    std::shared_ptr<std::string> lastSent;
+};
+
+struct NotesTable {
+    std::mutex lock;
+    std::map<const Win32CommChannel*, std::shared_ptr<Notes>> byChannel;
+};
+
+// Never destroyed: a channel may be destroyed after this file's statics are (the
+// facade's, when the library is unloaded).
+NotesTable& notesTable() {
+    static NotesTable* const table = new NotesTable;
+    return *table;
+}
+
+std::shared_ptr<Notes> notesOf(const Win32CommChannel* channel) {
+    NotesTable& table = notesTable();
+    std::lock_guard<std::mutex> lock(table.lock);
+    std::shared_ptr<Notes>& notes = table.byChannel[channel];
+    if (!notes) notes = std::make_shared<Notes>();
+    return notes;
+}
+
+void wipe(std::string& text) {
+    volatile char* bytes = &text[0];
+    for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = 0;
+    text.clear();
+}
+
+std::shared_ptr<std::string> wipedWhenDone(std::string&& line) {
+    return std::shared_ptr<std::string>(new std::string(std::move(line)), [](std::string* text) {
+        wipe(*text);
+        delete text;
+    });
+}
+
+// The receive loop, for the road and for receiveFromChannel alike. Reads until a
+// chunk holds '\n' and `filter` has seen a whole reply line, or the chunk was cut
+// at a zero byte (its line end went with the cut). A chunk's bytes from its first
+// zero byte on are dropped. A round that starts with more than kMaxAccumulated bytes
+// counted fails, and so does a sort that would pass it. Returns whether anything
+// was read.
+bool readText(SerialPort::Handle handle, ReplyFilter& filter, std::string& text) {
     // The platform hands each read over in pieces, which are kept as they are: no
     // read buffer of the largest reply, no copy while the reply grows.
     Pieces kept;
-    EchoFilter filter(echo);
     int idle = 0;
     for (;;) {
-        const bool refused = kept.size() > kMaxAccumulated;
+        const bool refused = filter.counted(kept) > kMaxAccumulated;
         bool cut = false;      // what follows a zero byte in the same read is dropped
         bool lineEnd = false;  // the read holds a '\n', also after a zero byte
+        bool overLimit = false;
         std::size_t got = 0;
         const bool ok = SerialPort::read(
             handle, kReadBuffer,
             [&](const char* bytes, std::size_t count) {
                 if (!lineEnd && std::memchr(bytes, '\n', count) != nullptr) lineEnd = true;
-                if (refused || cut) return;
+                if (refused || cut || overLimit) return;
                 const void* zero = std::memchr(bytes, '\0', count);
                 const std::size_t keep =
                     zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : count;
                 cut = zero != nullptr;
-                if (keep > 0) filter.add(bytes, keep, kept);
+                if (keep > 0 && !filter.add(bytes, keep, kept)) overLimit = true;
             },
             got);
-        if (!ok) return false;
+        if (!ok || overLimit) return false;
         if (got == 0) {
             if (++idle > kMaxIdleReads) return false;
         } else {
             if (refused) return false;
-            if (lineEnd && (!filter.active() || cut || kept.holdsLineEnd())) {
-                filter.finish(kept);
-                echoLines = filter.lines();
-                if (kept.size() == 0 && echoLines == 0) return false;
+            if (lineEnd && (cut || filter.replyLineComplete())) {
+                if (!filter.finish(kept)) return false;
+                if (kept.size() == 0 && filter.echoLines() == 0) return false;
                 kept.moveInto(text);
                 return true;
             }
@@ -90,6 +131,9 @@ Win32CommChannel::~Win32CommChannel() {
     if (handle != SerialPort::kNoHandle) SerialPort::close(handle);
     handle = SerialPort::kNoHandle;
     opened = false;
+    NotesTable& table = notesTable();
+    std::lock_guard<std::mutex> lock(table.lock);
+    table.byChannel.erase(this);
 }
 
 bool Win32CommChannel::openChannel() {
@@ -129,10 +173,32 @@ bool Win32CommChannel::isChannelOpened() const { return SerialPort::probe(handle
 
 bool Win32CommChannel::sendToChannel(ICommSendMessage& message) {
     std::string line = message.pullMessageToSend();
-    return sendLine(line);
+    const bool whole = writeLine(line);
+    std::shared_ptr<std::string> sent = wipedWhenDone(std::move(line));
+    const std::shared_ptr<Notes> notes = notesOf(this);
+    std::lock_guard<std::mutex> lock(notesTable().lock);
+    notes->lastSent.swap(sent);  // the line before it is wiped as `sent` goes
+    return whole;
 }
 
 bool Win32CommChannel::sendLine(std::string& line) {
+    const bool whole = writeLine(line);
+    // This line's echo is its sender's to take off: receiveFromChannel expects none.
+    std::shared_ptr<std::string> old;
+    const std::shared_ptr<Notes> notes = notesOf(this);
+    std::lock_guard<std::mutex> lock(notesTable().lock);
+    notes->lastSent.swap(old);
+    return whole;
+}
+
+bool Win32CommChannel::sendLineAlone(ICommSendMessage& message) {
+    std::string line = message.pullMessageToSend();
+    // Known before it goes out: its echo may come while another thread reads.
+    notesOf(this)->alone.add(line);
+    return writeLine(line);
+}
+
+bool Win32CommChannel::writeLine(std::string& line) {
     line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
     line.push_back('\n');
     bool whole;
@@ -146,22 +212,28 @@ bool Win32CommChannel::sendLine(std::string& line) {
 
 bool Win32CommChannel::receiveFromChannel(ICommReceiveMessage& message) {
     std::lock_guard<std::mutex> lock(receiveMutex);
+    const std::shared_ptr<Notes> notes = notesOf(this);
+    std::shared_ptr<std::string> sent;
+    {
+        std::lock_guard<std::mutex> noted(notesTable().lock);
+        sent.swap(notes->lastSent);  // one reply expects it
+    }
     // No discard here: the caller purges before it sends, so a quick answer is kept.
+    // The reply gets the whole text, its echo included; echoes of lines sent alone
+    // are no part of it.
+    ReplyFilter filter(sent.get(), true, &notes->alone, kMaxAccumulated);
     std::string text;
-    int echoLines = 0;
-    if (!readText(handle, nullptr, text, echoLines)) return false;
+    if (!readText(handle, filter, text)) return false;
     message.pushReceivedMessage(text);
     return true;
 }
 
-bool Win32CommChannel::receiveReply(Transactions::Messages::ReceiveMessageBase& reply,
-                                    const std::string& sentLine) {
+bool Win32CommChannel::receiveText(const std::string& sentLine, std::string& text, int& echoLines) {
     std::lock_guard<std::mutex> lock(receiveMutex);
-    std::string text;
-    int echoLines = 0;
-    if (!readText(handle, &sentLine, text, echoLines)) return false;
-    // The text is not needed here any more: the reply may keep it as its result line.
-    reply.takeText(std::move(text), echoLines);
+    const std::shared_ptr<Notes> notes = notesOf(this);
+    ReplyFilter filter(&sentLine, false, &notes->alone, kMaxAccumulated);
+    if (!readText(handle, filter, text)) return false;
+    echoLines = filter.echoLines();
     return true;
 }
 
@@ -188,9 +260,9 @@ std::size_t Win32CommChannel::writeChunks(const void* data, std::size_t size, st
 }
 
 int Win32CommChannel::read(std::string& text) {
-    int echoLines = 0;
+    ReplyFilter plain(nullptr, true, nullptr, kMaxAccumulated);
     std::string got;
-    if (!readText(handle, nullptr, got, echoLines)) return 0;
+    if (!readText(handle, plain, got)) return 0;
     text = std::move(got);
     return static_cast<int>(text.size());
 }

@@ -8,12 +8,6 @@
 #include "dacta_export.h"
 
 namespace NuboLib {
-namespace Transactions {
-namespace Messages {
-class ReceiveMessageBase;
-}
-}  // namespace Transactions
-
 namespace Comm {
 
 // The serial channel to the reader: frames request lines, reads reply text.
@@ -32,14 +26,18 @@ public:
     bool receiveFromChannel(ICommReceiveMessage& message) override;
 
     // Frames a request text already built (every '\n' removed, one appended) and
-    // writes it whole; sendToChannel is this on the message's text. `line` is framed
-    // in place: afterwards it is the line as sent, without its '\n'.
+    // writes it whole, for a sender that reads its reply with receiveText. `line` is
+    // framed in place: afterwards it is the line as sent, without its '\n'.
     bool sendLine(std::string& line);
-    // receiveFromChannel for a reply to `sentLine` (as sendLine left it): the echo of
-    // it is taken off the reply's front as it arrives, never held, never counted
-    // against the reply's limit, and the read goes on until a line other than the
-    // echo is complete.
-    bool receiveReply(Transactions::Messages::ReceiveMessageBase& reply, const std::string& sentLine);
+    // Writes a request whose reply nobody reads (cancel, baud rate), maybe while
+    // another thread reads on this channel: that read, and every later one, takes
+    // a whole line equal to it for its echo, not for a reply.
+    bool sendLineAlone(ICommSendMessage& message);
+    // The read of receiveFromChannel for a reply to `sentLine` (as sendLine left it):
+    // the echo of it is taken off the text's front as it arrives, never held, never
+    // counted against the limit, and the read goes on until a line other than the
+    // echoes is complete. `echoLines` tells how many lines of the echo went.
+    bool receiveText(const std::string& sentLine, std::string& text, int& echoLines);
 
     std::size_t write(const std::string& data);
     int read(std::string& text);
@@ -57,6 +55,8 @@ public:
     bool opened = false;
 
 private:
+    // Frames `line` in place and writes it whole under the line lock.
+    bool writeLine(std::string& line);
     // Writes in chunks, each flushed; stops at a failed or empty chunk. The byte-buffer
     // write reports a failure on standard output.
     std::size_t writeChunks(const void* data, std::size_t size, std::size_t chunkSize, bool reportFailure);

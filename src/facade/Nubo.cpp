@@ -5,6 +5,7 @@
 #include <condition_variable>
 
 #include "comm/UsbSerialDevicesNubo.h"
+#include "facade/Holds.h"
 
 namespace NuboLib {
 
@@ -31,6 +32,8 @@ bool requestOut(const Nubo* nubo) {
 }
 }  // namespace
 
+detail::Holds detail::holds;
+
 std::string Nubo::_comPort;
 
 Nubo::Nubo() = default;
@@ -52,6 +55,7 @@ Nubo::Turn::~Turn() {
 
 void Nubo::Turn::requestWritten() {
     if (written) return;
+    if (detail::holds.requestOut) detail::holds.requestOut();
     {
         std::lock_guard<std::mutex> lock(stateLock);
         requestsOut.push_back(&nubo);
@@ -139,8 +143,10 @@ int Nubo::sendAlone(Comm::ICommSendMessage& request) {
     // be opening or replacing the channel) is waited for; its reply never is. The
     // wake-ups come from Turn; the timeout covers a holder that sends none.
     std::unique_lock<std::mutex> alone(mutex, std::defer_lock);
-    while (!alone.try_lock() && !requestOut(this))
+    for (bool waits = false; !alone.try_lock() && !requestOut(this); waits = true) {
+        if (!waits && detail::holds.lineWaits) detail::holds.lineWaits();
         stateChanged.wait_for(state, std::chrono::milliseconds(10));
+    }
     if (alone.owns_lock()) {
         // No operation runs: make the channel ready as one would.
         state.unlock();
@@ -149,7 +155,7 @@ int Nubo::sendAlone(Comm::ICommSendMessage& request) {
     // Else the running operation's request is out, and its channel stays until that
     // operation ends, which waits for `stateLock`.
     if (!channel) return Result::HostIo;
-    return channel->sendToChannel(request) ? Result::Success : Result::UnknownError;
+    return channel->sendLineAlone(request) ? Result::Success : Result::UnknownError;
 }
 
 }  // namespace NuboLib

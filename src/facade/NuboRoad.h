@@ -27,8 +27,13 @@ int Nubo::run(Fill fill, Out out, Copy when, Extra&... extra) {
     turn.requestWritten();
     // The reply's echo is exactly the line that went out, kept here for the exchange.
     bool valid = false;
-    if (sent && current->receiveReply(transaction->response, line))
+    std::string text;
+    int echoLines = 0;
+    if (sent && current->receiveText(line, text, echoLines)) {
+        // The text is not needed here any more: the reply may keep it as its result line.
+        transaction->response.takeText(std::move(text), echoLines);
         valid = transaction->validateTransaction();
+    }
     if (valid || when == Copy::Always) out(*transaction);
     return transaction->response.code;
 }

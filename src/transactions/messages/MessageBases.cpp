@@ -13,9 +13,9 @@ ReceiveMessageBase::~ReceiveMessageBase() = default;
 
 namespace {
 
-// The text the channel handed over while its reply parses it, with what the channel
+// The text the road handed over while its reply parses it, with what the read
 // already took of the echo. Kept per thread, outside the reply: a parse runs on the
-// channel's thread, within takeText.
+// road's thread, within takeText.
 struct Handover {
     std::string* received;
     int echoLines;

@@ -27,10 +27,10 @@ public:
 
     ~ReceiveMessageBase() override;
 
-    // The channel's way in, beside pushReceivedMessage: the text is the reply's to
-    // take apart, so a large result line is moved out of it rather than copied.
-    // `echoLines` >= 0: the channel already took that many lines of the echo of the
-    // line sent off the text's front, so none is rebuilt here. -1: the text is whole.
+    // The operation road's way in, beside pushReceivedMessage: the text is the
+    // reply's to take apart, so a large result line is moved out of it rather than
+    // copied. `echoLines` >= 0: the read already took that many lines of the echo of
+    // the line sent off the text's front, so none is rebuilt here. -1: the text is whole.
     void takeText(std::string&& received, int echoLines);
 
 protected:

@@ -83,6 +83,11 @@ LD_LIBRARY_PATH=$prefix/$libdir DACTA_DEMO=$work/dacta-demo-pkgconfig DACTA_DEMO
 # Each class header on its own, with only what dacta.pc gives: it brings what it needs.
 cxx_flags=(-std=c++17 -Wall -Wextra -Wpedantic -Werror)
 pc_cflags=$(pkg-config --cflags dacta)
+# The library's folders stay below include/dacta/: no name of theirs is the host's.
+pc_include=$(pkg-config --variable=includedir dacta)
+# shellcheck disable=SC2086
+[ "$(echo $pc_cflags)" = "-I$pc_include" ] && [ "$(realpath "$pc_include")" = "$prefix/include" ] ||
+  fail "dacta.pc gives '$pc_cflags', not <prefix>/include alone"
 # shellcheck disable=SC2086
 check_class_headers c++ "${cxx_flags[@]}" $pc_cflags || fail "a class header is not usable from the install"
 # shellcheck disable=SC2086
@@ -101,6 +106,9 @@ find_package_build() {  # project, its flags (-DCMAKE_..._FLAGS=...), program
   cmake --build "$dir" >/dev/null
   check_links_installed "$dir/$3"
 }
+targets=$prefix/$libdir/cmake/dacta/dactaTargets.cmake
+[ "$(sed -n 's/^ *INTERFACE_INCLUDE_DIRECTORIES //p' "$targets")" = '"${_IMPORT_PREFIX}/include"' ] ||
+  fail "dacta::dacta gives $(grep INTERFACE_INCLUDE_DIRECTORIES "$targets"), not <prefix>/include alone"
 find_package_build demo/find_package "-DCMAKE_C_FLAGS=-Wall -Wextra -Werror" dacta-demo
 DACTA_DEMO=$work/find_package/dacta-demo DACTA_DEMO_OUT=$work/find_package.pgm bash scripts/demo.sh "$build"
 # No standard asked for here: dacta::dacta brings C++17.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+// Installed as include/dacta/Nubo.h, above comm/ and transactions/: found beside it.
 #include "comm/CommChannel.h"
 #include "dacta_export.h"
 #include "transactions/messages/TemplateMessages.h"

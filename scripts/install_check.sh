@@ -2,10 +2,12 @@
 # Installs a built tree into a throwaway prefix and uses it as a host's build does:
 # checks that it holds exactly the public files (no tests, tools or static library)
 # and that each installed class header compiles on its own from the prefix, then
-# builds the C demo (demo/dacta_demo.c) and the C++ host (demo/cxx_host.cpp) against
-# the installed library twice, with `pkg-config --cflags --libs dacta` and with
-# find_package(dacta) (demo/find_package, demo/find_package_cxx), and runs each
-# against the stateful simulated reader.
+# builds the C demo (demo/dacta_demo.c) and the C++ host (demo/cxx_host.cpp with its
+# own replies, demo/host_reply.cpp) against the installed library twice, with
+# `pkg-config --cflags --libs dacta` and with find_package(dacta) (demo/find_package,
+# demo/find_package_cxx), and runs each against the stateful simulated reader. The
+# C++ host has a header of its own named utils/Utils.h (demo/host_include) ahead of
+# the install's flags, which the library's headers must not take for theirs.
 # Usage: scripts/install_check.sh [build-dir]   (default build/release, already built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -91,7 +93,8 @@ pc_include=$(pkg-config --variable=includedir dacta)
 # shellcheck disable=SC2086
 check_class_headers c++ "${cxx_flags[@]}" $pc_cflags || fail "a class header is not usable from the install"
 # shellcheck disable=SC2086
-c++ "${cxx_flags[@]}" demo/cxx_host.cpp $pc_flags -o "$work/dacta-cxx-host-pkgconfig"
+c++ "${cxx_flags[@]}" -Idemo/host_include demo/cxx_host.cpp demo/host_reply.cpp $pc_flags \
+  -o "$work/dacta-cxx-host-pkgconfig"
 LD_LIBRARY_PATH=$prefix/$libdir check_links_installed "$work/dacta-cxx-host-pkgconfig"
 LD_LIBRARY_PATH=$prefix/$libdir with_reader "$work/dacta-cxx-host-pkgconfig"
 

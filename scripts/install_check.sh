@@ -68,6 +68,7 @@ with_reader() {  # program args...   (the reader's link is added as the first ar
   "$1" "$dir/reader" "${@:2}" || rc=$?
   kill "$reader_pid"; wait "$reader_pid" 2>/dev/null || true
   reader_pid=
+  [ ! -L "$dir/reader" ] || fail "the simulated reader left its link behind on SIGTERM"
   [ $rc -eq 0 ] || fail "$(basename "$1") failed against the simulated reader"
 }
 readers=0

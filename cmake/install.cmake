@@ -16,10 +16,13 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/include/dacta.h ${CMAKE_CURRENT_SOURCE
 
 # The C++ interface: Nubo.h and every header its declarations reach, keeping the
 # folders of src/ under include/dacta/ (Nubo.h at the top, as <dacta/Nubo.h>). The
-# headers include each other as "comm/CommChannel.h", so a host needs include/dacta
-# on its path besides include/ (for dacta_export.h); both come with dacta::dacta and
-# dacta.pc. Listed by name: a header added to src/ stays internal until it is added
-# here (and to scripts/class_headers.sh, the list the install checks hold it to).
+# headers include each other by their paths relative to themselves, which are the
+# same in src/ and under include/dacta/ (Nubo.h's "comm/..." resolves beside it once
+# installed, through src/ on the library's own path), so a host's headers of the same
+# names never stand in for them; dacta_export.h by its own name. A host needs only
+# include/ on its path, which is all dacta::dacta and dacta.pc give. Listed by name:
+# a header added to src/ stays internal until it is added here (and to
+# scripts/class_headers.sh, the list the install checks hold it to).
 set(DACTA_HEADER_DIR ${CMAKE_INSTALL_INCLUDEDIR}/dacta)
 set(DACTA_FAMILIES Capture Device Template Matching Parameter Firmware Card Factory)
 set(dacta_src ${CMAKE_CURRENT_SOURCE_DIR}/src)
@@ -40,7 +43,6 @@ install(FILES ${dacta_transaction_headers} DESTINATION ${DACTA_HEADER_DIR}/trans
 install(FILES ${dacta_message_headers} DESTINATION ${DACTA_HEADER_DIR}/transactions/messages)
 install(FILES ${dacta_src}/utils/Utils.h DESTINATION ${DACTA_HEADER_DIR}/utils)
 install(FILES ${dacta_src}/config/ConfigUtil.h DESTINATION ${DACTA_HEADER_DIR}/config)
-target_include_directories(dacta INTERFACE $<INSTALL_INTERFACE:${DACTA_HEADER_DIR}>)
 # The class headers use string_view; a C host is not affected.
 target_compile_features(dacta INTERFACE cxx_std_17)
 

@@ -6,7 +6,8 @@
 //
 // The store starts empty; two enrolments under ids the reader picks (1, then 2),
 // each of its own finger; ExtractAll then lists both, each as GetTemplate gives
-// it; the card numbers are those of the simulated reader's card and tag.
+// it; the card numbers are those of the simulated reader's card and tag. Then
+// replies of the host's own on the same channel (host_reply.cpp).
 // Prints one line per check; exits 1 when one fails.
 
 #include <cstdio>
@@ -16,6 +17,8 @@
 #include <dacta/Nubo.h>
 #include <dacta/transactions/Card.h>
 #include <dacta/transactions/ResultCodes.h>
+
+#include "host_reply.h"
 
 namespace {
 
@@ -88,6 +91,8 @@ int main(int argc, char** argv) {
     card.response.pushReceivedMessage(reply);
     check(card.validateTransaction() && card.response.cardNumber == kMifare, "GetMifare parses a reply",
           std::to_string(card.response.cardNumber));
+
+    hostReplyChecks(nubo, check);
 
     std::printf("%s\n", failed == 0 ? "all checks passed" : "some checks FAILED");
     return failed == 0 ? 0 : 1;

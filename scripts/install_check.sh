@@ -2,10 +2,12 @@
 # Installs a built tree into a throwaway prefix and uses it as a host's build does:
 # checks that it holds exactly the public files (no tests, tools or static library)
 # and that each installed class header compiles on its own from the prefix, then
-# builds the C demo (demo/dacta_demo.c) and the C++ host (demo/cxx_host.cpp) against
-# the installed library twice, with `pkg-config --cflags --libs dacta` and with
-# find_package(dacta) (demo/find_package, demo/find_package_cxx), and runs each
-# against the stateful simulated reader.
+# builds the C demo (demo/dacta_demo.c) and the C++ host (demo/cxx_host.cpp with its
+# own replies, demo/host_reply.cpp) against the installed library twice, with
+# `pkg-config --cflags --libs dacta` and with find_package(dacta) (demo/find_package,
+# demo/find_package_cxx), and runs each against the stateful simulated reader. The
+# C++ host has a header of its own named utils/Utils.h (demo/host_include) ahead of
+# the install's flags, which the library's headers must not take for theirs.
 # Usage: scripts/install_check.sh [build-dir]   (default build/release, already built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -66,6 +68,7 @@ with_reader() {  # program args...   (the reader's link is added as the first ar
   "$1" "$dir/reader" "${@:2}" || rc=$?
   kill "$reader_pid"; wait "$reader_pid" 2>/dev/null || true
   reader_pid=
+  [ ! -L "$dir/reader" ] || fail "the simulated reader left its link behind on SIGTERM"
   [ $rc -eq 0 ] || fail "$(basename "$1") failed against the simulated reader"
 }
 readers=0
@@ -83,10 +86,16 @@ LD_LIBRARY_PATH=$prefix/$libdir DACTA_DEMO=$work/dacta-demo-pkgconfig DACTA_DEMO
 # Each class header on its own, with only what dacta.pc gives: it brings what it needs.
 cxx_flags=(-std=c++17 -Wall -Wextra -Wpedantic -Werror)
 pc_cflags=$(pkg-config --cflags dacta)
+# The library's folders stay below include/dacta/: no name of theirs is the host's.
+pc_include=$(pkg-config --variable=includedir dacta)
+# shellcheck disable=SC2086
+[ "$(echo $pc_cflags)" = "-I$pc_include" ] && [ "$(realpath "$pc_include")" = "$prefix/include" ] ||
+  fail "dacta.pc gives '$pc_cflags', not <prefix>/include alone"
 # shellcheck disable=SC2086
 check_class_headers c++ "${cxx_flags[@]}" $pc_cflags || fail "a class header is not usable from the install"
 # shellcheck disable=SC2086
-c++ "${cxx_flags[@]}" demo/cxx_host.cpp $pc_flags -o "$work/dacta-cxx-host-pkgconfig"
+c++ "${cxx_flags[@]}" -Idemo/host_include demo/cxx_host.cpp demo/host_reply.cpp $pc_flags \
+  -o "$work/dacta-cxx-host-pkgconfig"
 LD_LIBRARY_PATH=$prefix/$libdir check_links_installed "$work/dacta-cxx-host-pkgconfig"
 LD_LIBRARY_PATH=$prefix/$libdir with_reader "$work/dacta-cxx-host-pkgconfig"
 
@@ -101,6 +110,9 @@ find_package_build() {  # project, its flags (-DCMAKE_..._FLAGS=...), program
   cmake --build "$dir" >/dev/null
   check_links_installed "$dir/$3"
 }
+targets=$prefix/$libdir/cmake/dacta/dactaTargets.cmake
+[ "$(sed -n 's/^ *INTERFACE_INCLUDE_DIRECTORIES //p' "$targets")" = '"${_IMPORT_PREFIX}/include"' ] ||
+  fail "dacta::dacta gives $(grep INTERFACE_INCLUDE_DIRECTORIES "$targets"), not <prefix>/include alone"
 find_package_build demo/find_package "-DCMAKE_C_FLAGS=-Wall -Wextra -Werror" dacta-demo
 DACTA_DEMO=$work/find_package/dacta-demo DACTA_DEMO_OUT=$work/find_package.pgm bash scripts/demo.sh "$build"
 # No standard asked for here: dacta::dacta brings C++17.

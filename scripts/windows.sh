@@ -198,9 +198,10 @@ install_dll() {
 }
 
 # cxx_host as a host of the same toolchain builds it from the install: the include
-# path from the installed dacta.pc (include/ and include/dacta), the installed import
-# library, and the shared runtime that bin/ ships (no -static: its exceptions must
-# cross into dacta.dll and back).
+# path from the installed dacta.pc (include/ alone), behind a header of the host's own
+# named utils/Utils.h (demo/host_include); the installed import library, and the
+# shared runtime that bin/ ships (no -static: its exceptions must cross into dacta.dll
+# and back). With it the host's own replies (demo/host_reply.cpp).
 cxx_host=$build/cxx-host/cxx_host.exe
 
 build_cxx_host() {
@@ -211,8 +212,9 @@ build_cxx_host() {
   check_class_headers "${cxx[@]}" $cflags || fail "a class header is not usable from the install"
   mkdir -p "$(dirname "$cxx_host")"
   # shellcheck disable=SC2086
-  "${cxx[@]}" $cflags tests/win32/cxx_host.cpp "$prefix/lib/libdacta.dll.a" -shared-libgcc -o "$cxx_host"
-  echo "  $cflags, lib/libdacta.dll.a"
+  "${cxx[@]}" -Idemo/host_include $cflags tests/win32/cxx_host.cpp demo/host_reply.cpp "$prefix/lib/libdacta.dll.a" \
+    -shared-libgcc -o "$cxx_host"
+  echo "  -Idemo/host_include $cflags, lib/libdacta.dll.a"
 }
 
 # ---------------------------------------------------------------- wine harness

@@ -56,11 +56,12 @@ TEST(SharedLibrary, ExportsEveryFunctionOfTheHeader) {
 TEST(SharedLibrary, ExportsOnlyTheInterface) {
     Library lib;
     ASSERT_NE(lib.handle, nullptr) << dlerror();
+    // The field conversions too: the reply templates of the installed headers call them.
     for (const char* name : {"DACTA_Init", "DACTA_CaptureImage", "DACTA_FreeIDArray",
-                             "_ZN7NuboLib5Utils18calculate_checksumEPKhj"})
+                             "_ZN7NuboLib5Utils18calculate_checksumEPKhj",
+                             "_ZN7NuboLib5Utils6to_u32ERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE"})
         EXPECT_NE(dlsym(lib.handle, name), nullptr) << name;
     // Internal helpers stay hidden.
-    for (const char* name : {"_ZN7NuboLib5Utils6to_u32ERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE",
-                             "_ZN7NuboLib4CApi6facadeEv"})
+    for (const char* name : {"_ZN7NuboLib4Comm10SerialPort5closeEl", "_ZN7NuboLib4CApi6facadeEv"})
         EXPECT_EQ(dlsym(lib.handle, name), nullptr) << name;
 }

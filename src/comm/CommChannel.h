@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "comm/Win32CommChannel.h"
+#include "Win32CommChannel.h"
 
 namespace NuboLib {
 namespace Comm {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "comm/ICommReceiveMessage.h"
-#include "comm/ICommSendMessage.h"
+#include "ICommReceiveMessage.h"
+#include "ICommSendMessage.h"
 #include "dacta_export.h"
 
 namespace NuboLib {

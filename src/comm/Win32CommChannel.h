@@ -3,8 +3,8 @@
 #include <mutex>
 #include <string>
 
-#include "comm/ICommChannel.h"
-#include "comm/PortHandle.h"
+#include "ICommChannel.h"
+#include "PortHandle.h"
 #include "dacta_export.h"
 
 namespace NuboLib {

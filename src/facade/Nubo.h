@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+// Installed as include/dacta/Nubo.h, above comm/ and transactions/: found beside it.
 #include "comm/CommChannel.h"
 #include "dacta_export.h"
 #include "transactions/messages/TemplateMessages.h"
@@ -30,7 +31,7 @@ public:
     // Holds `mutex` for one operation. A cancel or baud-rate line issued meanwhile
     // waits until the operation's request is written (or it ends without writing),
     // so it never reaches the reader before the command it is meant for.
-    class Turn {
+    class DACTA_API Turn {
     public:
         explicit Turn(Nubo& nubo);
         ~Turn();

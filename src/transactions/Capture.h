@@ -1,7 +1,7 @@
 #pragma once
 
-#include "transactions/Transaction.h"
-#include "transactions/messages/CaptureMessages.h"
+#include "Transaction.h"
+#include "messages/CaptureMessages.h"
 
 namespace NuboLib {
 namespace Transactions {

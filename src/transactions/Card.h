@@ -1,8 +1,8 @@
 #pragma once
 // The card commands that run as transactions.
 
-#include "transactions/Transaction.h"
-#include "transactions/messages/CardMessages.h"
+#include "Transaction.h"
+#include "messages/CardMessages.h"
 
 namespace NuboLib {
 namespace Transactions {

@@ -1,8 +1,8 @@
 #pragma once
 // The device commands that run as transactions.
 
-#include "transactions/Transaction.h"
-#include "transactions/messages/DeviceMessages.h"
+#include "Transaction.h"
+#include "messages/DeviceMessages.h"
 
 namespace NuboLib {
 namespace Transactions {

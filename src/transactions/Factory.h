@@ -1,8 +1,8 @@
 #pragma once
 // The factory commands: each a status reply under the usual validation.
 
-#include "transactions/Transaction.h"
-#include "transactions/messages/FactoryMessages.h"
+#include "Transaction.h"
+#include "messages/FactoryMessages.h"
 
 namespace NuboLib {
 namespace Transactions {

@@ -1,8 +1,8 @@
 #pragma once
 // The firmware update as a transaction.
 
-#include "transactions/Transaction.h"
-#include "transactions/messages/FirmwareMessages.h"
+#include "Transaction.h"
+#include "messages/FirmwareMessages.h"
 
 namespace NuboLib {
 namespace Transactions {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "transactions/Transaction.h"
-#include "transactions/messages/MatchingMessages.h"
+#include "Transaction.h"
+#include "messages/MatchingMessages.h"
 
 namespace NuboLib {
 namespace Transactions {

@@ -1,8 +1,8 @@
 #pragma once
 // The parameter commands that run as transactions.
 
-#include "transactions/Transaction.h"
-#include "transactions/messages/ParameterMessages.h"
+#include "Transaction.h"
+#include "messages/ParameterMessages.h"
 
 namespace NuboLib {
 namespace Transactions {

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "transactions/Transaction.h"
-#include "transactions/messages/TemplateMessages.h"
+#include "Transaction.h"
+#include "messages/TemplateMessages.h"
 
 namespace NuboLib {
 namespace Transactions {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transactions/ResultCodes.h"
+#include "ResultCodes.h"
 
 namespace NuboLib {
 namespace Comm {

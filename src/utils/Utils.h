@@ -48,18 +48,18 @@ std::string to_pipe(First first, Rest... rest) {
 
 // Field conversions of reply lines, one per rule.
 // As std::stoi: leading white space and a sign, stops at the first non-digit.
-int to_int(const std::string& field);
+DACTA_API int to_int(const std::string& field);
 // As std::stoll.
-long long to_ll(const std::string& field);
+DACTA_API long long to_ll(const std::string& field);
 // As strtoul with a 32-bit unsigned long: fails above 4294967295, a leading '-'
 // negates modulo 2^32. std::stoul alone is wrong where unsigned long has 64 bits.
-unsigned int to_u32(const std::string& field);
+DACTA_API unsigned int to_u32(const std::string& field);
 // As std::stoull over the whole 64-bit range, except that a minus sign fails:
 // std::stoull would hand back the negated value modulo 2^64.
-unsigned long long to_u64(const std::string& field);
+DACTA_API unsigned long long to_u64(const std::string& field);
 
 // Getline-like split at '\n' with every '\r' removed from every line.
-std::vector<std::string> split_lines(const std::string& text);
+DACTA_API std::vector<std::string> split_lines(const std::string& text);
 // Whether host text can travel as one request field: a '|' would add a field, a
 // '\r' or '\n' would end the line early.
 DACTA_API bool fits_field(const std::string& text);

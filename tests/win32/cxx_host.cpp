@@ -5,7 +5,8 @@
 // host's handler, one thrown by the host's own message class passes back through the
 // channel, and the library goes on working after each. Also: the channel's handle
 // reads null whenever no port is open, and the card numbers, which only the classes
-// offer, arrive whole.
+// offer, arrive whole; and replies of the host's own, on the parse helpers, run on
+// the facade's channel (demo/host_reply.cpp).
 // Against the simulated reader behind a COM port:
 //   cxx_host <port>        e.g. cxx_host COM4
 // Prints one line per check and "N passed, N failed"; exits 0 only if all passed.
@@ -20,6 +21,8 @@
 #include <dacta/comm/CommChannel.h>
 #include <dacta/transactions/Device.h>
 #include <dacta/utils/Utils.h>
+
+#include "../../demo/host_reply.h"
 
 namespace {
 
@@ -151,6 +154,10 @@ int main(int argc, char** argv) {
     utilities();
     channel(port);
     facade(port);
+    {
+        NuboLib::Nubo nubo;
+        hostReplyChecks(nubo, check);
+    }
     cInterface();
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;

@@ -1,6 +1,7 @@
 // dacta-simreader: the simulated reader as a program. Prints the pseudo-terminal
-// and the stable path to open, then answers until SIGINT or SIGTERM. With
-// --control it also takes commands from a test while it runs (see Control).
+// and the stable path to open, then answers until SIGINT, SIGTERM or SIGHUP, and
+// removes that path. With --control it also takes commands from a test while it
+// runs (see Control).
 
 #include <fcntl.h>
 #include <poll.h>
@@ -45,16 +46,35 @@ void usage(std::ostream& out) {
            "  --default TEXT        answer any other request with TEXT\\r\\n\n"
            "  --verbose             print every request line on standard error (an\n"
            "                        EraseBoot key is never shown)\n"
-           "  --control DIR         take commands from the FIFO DIR/in, answer on DIR/out:\n"
-           "                        reply, echo, image, silent, captures, templates, finger,\n"
-           "                        send, unplug, plug, clear, count, request, wait (see main.cpp)\n"
+           "  --control DIR         take commands from the FIFO DIR/in, one a line, and answer\n"
+           "                        each with one line on the FIFO DIR/out: \"ok[ VALUE]\" or\n"
+           "                        \"error WHY\" (the commands below)\n"
            "Without --stateful the answers are scripted: the captures answer with one\n"
            "fingerprint, which the template store holds under id 1 and identification\n"
            "always finds; the store keeps what is enrolled or saved. With it, finger N is\n"
            "a fingerprint of its own, enrolment stores the template of the finger on the\n"
            "sensor, identification and matching score it against the store (the same\n"
            "finger 100, another little), a missing id gives -14, GetConfig answers what\n"
-           "SetConfig stored and the identification shows the serial number written.\n";
+           "SetConfig stored and the identification shows the serial number written.\n"
+           "It answers until SIGINT, SIGTERM or SIGHUP, then removes its link.\n"
+           "\n"
+           "Control commands (--control); TEXT is the rest of the line, as it is:\n"
+           "  reply KEYWORD TEXT    answer KEYWORD with TEXT (echoed first under --echo)\n"
+           "  echo KEYWORD TEXT     echo the request line, then answer TEXT\n"
+           "  image KEYWORD CODE W H [BYTES]\n"
+           "                        answer KEYWORD with an image reply: pixel i is i mod 256,\n"
+           "                        BYTES of them (default W x H, at most 16 MiB), checksum right\n"
+           "  silent KEYWORD        never answer KEYWORD\n"
+           "  captures              the captures answer with the fingerprint again\n"
+           "  templates             the template store answers again, as it starts\n"
+           "  finger [N]            stateful: put finger N on the sensor; ok N: the finger on it\n"
+           "  send TEXT             send TEXT now, unasked\n"
+           "  unplug                close the pty: the link goes, as when a reader is pulled out\n"
+           "  plug                  a new pty behind the link\n"
+           "  clear                 forget the requests received so far\n"
+           "  count                 ok N: the requests received since the last clear\n"
+           "  request I             ok LINE: the I-th of them, from 0\n"
+           "  wait N                ok once N requests have arrived (error after 30 s)\n";
 }
 
 sigset_t stopSignals;
@@ -82,23 +102,9 @@ bool stopPending() {
 }
 
 // Lets a test script the reader while it runs. DIR/in takes one command per line,
-// DIR/out gives one answer line per command: "ok[ VALUE]" or "error WHY". FIFOs,
-// because a Windows program under wine opens them with CreateFileW like files (Z:\...).
-//   reply KEYWORD TEXT     answer KEYWORD with TEXT (echoed first under --echo)
-//   echo KEYWORD TEXT      echo the request line, then answer TEXT
-//   image KEYWORD CODE W H [BYTES]
-//                          an image reply: pixel i is i mod 256, BYTES of them
-//                          (default W x H), checksum right
-//   silent KEYWORD         never answer KEYWORD
-//   captures               the captures answer with the fingerprint again
-//   templates              the template store answers again, as it starts
-//   finger [N]             stateful: put finger N on the sensor; ok N: the finger on it
-//   send TEXT              send TEXT now, unasked
-//   unplug, plug           close the pty (the link goes) / a new one behind the link
-//   clear                  forget the requests received so far
-//   count                  ok N: the requests received since the last clear
-//   request I              ok LINE: the I-th of them, from 0
-//   wait N                 ok once N requests have arrived (error after 30 s)
+// DIR/out gives one answer line per command: "ok[ VALUE]" or "error WHY"; usage()
+// lists the commands. FIFOs, because a Windows program under wine opens them with
+// CreateFileW like files (Z:\...).
 class Control {
 public:
     using ReplyFor = std::function<simreader::Reply(const std::string&)>;

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "transactions/ResultCodes.h"
-#include "transactions/messages/ReceiveMessageBase.h"
-#include "transactions/messages/SendMessageBase.h"
+#include "../ResultCodes.h"
+#include "ReceiveMessageBase.h"
+#include "SendMessageBase.h"
 
 namespace NuboLib {
 namespace Transactions {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "transactions/messages/ReceiveMessageBase.h"
-#include "transactions/messages/SendMessageBase.h"
+#include "ReceiveMessageBase.h"
+#include "SendMessageBase.h"
 
 namespace NuboLib {
 namespace Transactions {

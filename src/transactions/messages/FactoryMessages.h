@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <string>
 
-#include "transactions/messages/ReceiveMessageBase.h"
-#include "transactions/messages/SendMessageBase.h"
+#include "ReceiveMessageBase.h"
+#include "SendMessageBase.h"
 
 namespace NuboLib {
 namespace Transactions {

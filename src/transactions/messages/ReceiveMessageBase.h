@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "comm/ICommReceiveMessage.h"
-#include "comm/ICommSendMessage.h"
-#include "transactions/ResultCodes.h"
+#include "../../comm/ICommReceiveMessage.h"
+#include "../../comm/ICommSendMessage.h"
+#include "../ResultCodes.h"
 #include "dacta_export.h"
-#include "utils/Utils.h"
+#include "../../utils/Utils.h"
 
 namespace NuboLib {
 namespace Transactions {

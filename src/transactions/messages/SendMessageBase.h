@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comm/ICommSendMessage.h"
+#include "../../comm/ICommSendMessage.h"
 #include "dacta_export.h"
 
 namespace NuboLib {

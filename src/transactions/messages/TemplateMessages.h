@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "transactions/messages/ReceiveMessageBase.h"
-#include "transactions/messages/SendMessageBase.h"
+#include "ReceiveMessageBase.h"
+#include "SendMessageBase.h"
 
 namespace NuboLib {
 

@@ -145,7 +145,7 @@ public:
 
 // One exchange of the host's own on the facade's channel, as the facade runs one:
 // under a Turn, so that neither interleaves with the other; stale input purged
-// before the request; the echo of the line sent taken off by receiveReply.
+// before the request; receiveFromChannel reads on past the echo of the line sent.
 bool exchange(NuboLib::Nubo& nubo, const std::string& keyword, HostReply& reply) {
     HostRequest request(keyword);
     reply.request = &request;
@@ -154,11 +154,10 @@ bool exchange(NuboLib::Nubo& nubo, const std::string& keyword, HostReply& reply)
         NuboLib::Nubo::Turn turn(nubo);
         if (nubo.check_comm_ready()) {
             NuboLib::Comm::CommChannel& channel = *nubo.channel;
-            std::string line = request.pullMessageToSend();
             channel.purgeCommPort();
-            if (channel.sendLine(line)) {
+            if (channel.sendToChannel(request)) {
                 turn.requestWritten();
-                received = channel.receiveReply(reply, line);
+                received = channel.receiveFromChannel(reply);
             }
         }
     }

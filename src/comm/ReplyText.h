@@ -90,6 +90,7 @@ private:
 class AloneLines {
 public:
     static constexpr std::size_t kKept = 8;  // distinct lines; the oldest goes first
+    static_assert(kKept <= 32, "a read tracks the lines in a 32-bit mask");
 
     void add(const std::string& line) {
         std::string bare;
@@ -202,7 +203,7 @@ public:
             }
             ++i;
         }
-        flush(i < count ? count : i);
+        flush(count);
         return true;
     }
 
@@ -242,7 +243,7 @@ private:
         seen_ = 0;
         lineUncounted_ = 0;
         aloneAlive_ = 0;
-        for (std::size_t j = 0; j < aloneLines_.size() && j < 32; ++j) aloneAlive_ |= std::uint32_t{1} << j;
+        for (std::size_t j = 0; j < aloneLines_.size(); ++j) aloneAlive_ |= std::uint32_t{1} << j;
     }
 
     void skipEchoCarriageReturns() {
@@ -255,7 +256,7 @@ private:
             echoAlive_ = at_ < echo_->size() && (*echo_)[at_] == c;
             if (echoAlive_) ++at_;
         }
-        for (std::size_t j = 0; aloneAlive_ != 0 && j < aloneLines_.size() && j < 32; ++j) {
+        for (std::size_t j = 0; aloneAlive_ != 0 && j < aloneLines_.size(); ++j) {
             const std::uint32_t bit = std::uint32_t{1} << j;
             if ((aloneAlive_ & bit) && (seen_ >= aloneLines_[j].size() || aloneLines_[j][seen_] != c))
                 aloneAlive_ &= ~bit;
@@ -269,7 +270,7 @@ private:
         return at_ == echo_->size();
     }
     bool aloneWhole() const {
-        for (std::size_t j = 0; j < aloneLines_.size() && j < 32; ++j)
+        for (std::size_t j = 0; j < aloneLines_.size(); ++j)
             if ((aloneAlive_ & (std::uint32_t{1} << j)) && seen_ == aloneLines_[j].size()) return true;
         return false;
     }
@@ -306,7 +307,7 @@ private:
             for (std::size_t k = 0; back.size() < matched && k < echo_->size(); ++k)
                 if ((*echo_)[k] != '\r') back.push_back((*echo_)[k]);
         } else {
-            for (std::size_t j = 0; j < aloneLines_.size() && j < 32; ++j)
+            for (std::size_t j = 0; j < aloneLines_.size(); ++j)
                 if (fromAlone & (std::uint32_t{1} << j)) {
                     back.assign(aloneLines_[j], 0, matched);
                     break;

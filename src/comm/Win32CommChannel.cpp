@@ -11,6 +11,7 @@
 
 #include "comm/ReplyText.h"
 #include "comm/SerialPort.h"
+#include "utils/Utils.h"
 
 namespace NuboLib {
 namespace Comm {
@@ -63,17 +64,17 @@ std::shared_ptr<Notes> notesOf(const Win32CommChannel* channel) {
     return notes;
 }
 
-void wipe(std::string& text) {
-    volatile char* bytes = &text[0];
-    for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = 0;
-    text.clear();
-}
-
-std::shared_ptr<std::string> wipedWhenDone(std::string&& line) {
-    return std::shared_ptr<std::string>(new std::string(std::move(line)), [](std::string* text) {
-        wipe(*text);
-        delete text;
-    });
+// Puts `line` in place of the line sendToChannel sent last; the one before is wiped.
+void replaceLastSent(const Win32CommChannel* channel, std::string* line) {
+    std::shared_ptr<std::string> sent;
+    if (line != nullptr)
+        sent.reset(line, [](std::string* text) {
+            Utils::detail::wipe(*text);
+            delete text;
+        });
+    const std::shared_ptr<Notes> notes = notesOf(channel);
+    std::lock_guard<std::mutex> lock(notesTable().lock);
+    notes->lastSent.swap(sent);
 }
 
 // The receive loop, for the road and for receiveFromChannel alike. Reads until a
@@ -174,20 +175,14 @@ bool Win32CommChannel::isChannelOpened() const { return SerialPort::probe(handle
 bool Win32CommChannel::sendToChannel(ICommSendMessage& message) {
     std::string line = message.pullMessageToSend();
     const bool whole = writeLine(line);
-    std::shared_ptr<std::string> sent = wipedWhenDone(std::move(line));
-    const std::shared_ptr<Notes> notes = notesOf(this);
-    std::lock_guard<std::mutex> lock(notesTable().lock);
-    notes->lastSent.swap(sent);  // the line before it is wiped as `sent` goes
+    replaceLastSent(this, new std::string(std::move(line)));
     return whole;
 }
 
 bool Win32CommChannel::sendLine(std::string& line) {
     const bool whole = writeLine(line);
     // This line's echo is its sender's to take off: receiveFromChannel expects none.
-    std::shared_ptr<std::string> old;
-    const std::shared_ptr<Notes> notes = notesOf(this);
-    std::lock_guard<std::mutex> lock(notesTable().lock);
-    notes->lastSent.swap(old);
+    replaceLastSent(this, nullptr);
     return whole;
 }
 

@@ -35,6 +35,15 @@ void pipe_append(std::ostringstream& out, T value, Rest... rest) {
     out << '|' << value;
     pipe_append(out, rest...);
 }
+
+// Overwrites the whole buffer of `text`, then empties it: a secret must not linger in
+// memory that is freed. Volatile, so the stores are not dropped as dead.
+inline void wipe(std::string& text) {
+    text.resize(text.capacity());  // within the buffer: no reallocation, the tail too
+    volatile char* bytes = &text[0];
+    for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = '\0';
+    text.clear();
+}
 }  // namespace detail
 
 template <typename First, typename... Rest>

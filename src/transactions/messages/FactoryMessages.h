@@ -15,14 +15,7 @@ namespace Transactions {
 namespace Messages {
 
 namespace detail {
-// Overwrites the whole buffer of `text`, then empties it: a secret must not linger in
-// memory that is freed. Volatile, so the stores are not dropped as dead.
-inline void wipe(std::string& text) {
-    text.resize(text.capacity());  // within the buffer: no reallocation, the tail too
-    volatile char* bytes = &text[0];
-    for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = '\0';
-    text.clear();
-}
+using Utils::detail::wipe;
 
 // Wipes a text when it goes out of scope, exceptions included.
 class WipedText {
